@@ -1,0 +1,22 @@
+#pragma once
+
+#include "Data.h"
+
+#include <juce_core/juce_core.h>
+
+/** The state chunk's magic number, stored little-endian in its first four bytes. */
+constexpr juce::uint32 stateChunkMagic = 0x02CEDEF5;
+
+/** The first eight bytes of a state chunk. */
+struct StateChunkHeader
+{
+    juce::uint32 magic;
+    juce::int32 length;
+};
+
+/** Fills destination with a chunk of the data's attributes: header, UTF-8 XML, one zero byte. */
+void writeStateChunk (Data& data, juce::MemoryBlock& destination);
+
+/** Loads the data's attributes from a chunk. Returns false, touching nothing, when the
+    chunk is 8 bytes or shorter, has another magic or a length that is not positive. */
+bool readStateChunk (Data& data, const void* bytes, int size);

@@ -1,0 +1,3 @@
+// VST 2.4 effect interface, provided by Debian's fst package.
+#pragma once
+#include <pluginterfaces/fst/aeffect.h>

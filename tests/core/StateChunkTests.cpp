@@ -1,0 +1,443 @@
+#include "core/PalvexAudioProcessor.h"
+#include "core/StateChunk.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace
+{
+const char* const newInstanceText = "<root>\n"
+                                    "\t<ChannelMapping>0,1,2,3,4,5</ChannelMapping>\n"
+                                    "\t<DawFollowTransport>0</DawFollowTransport>\n"
+                                    "\t<DawResetOnStop>0</DawResetOnStop>\n"
+                                    "\t<VespinConnected>0</VespinConnected>\n"
+                                    "</root>\n";
+
+/** A chunk around the given text. declaredLength < 0 means the text's own length. */
+juce::MemoryBlock makeChunk (const std::string& text,
+                             int declaredLength = -1,
+                             bool withFinalZero = true,
+                             juce::uint32 magic = stateChunkMagic)
+{
+    juce::MemoryBlock block;
+    const auto header = [&] (juce::uint32 m, int length)
+    {
+        const juce::uint32 fields[] = { juce::ByteOrder::swapIfBigEndian (m),
+                                        juce::ByteOrder::swapIfBigEndian ((juce::uint32) length) };
+        block.append (fields, sizeof (fields));
+    };
+
+    header (magic, declaredLength < 0 ? (int) text.size() : declaredLength);
+    block.append (text.data(), text.size());
+
+    if (withFinalZero)
+        block.append ("", 1);
+
+    return block;
+}
+
+void load (PalvexAudioProcessor& processor, const juce::MemoryBlock& chunk)
+{
+    processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+}
+
+std::vector<int> mappingOf (PalvexAudioProcessor& processor)
+{
+    return { processor.channelMapping.begin(), processor.channelMapping.end() };
+}
+
+/** The four values as they stand, and whether each equals its committed copy. */
+struct Values
+{
+    std::vector<int> mapping;
+    bool follow, reset, vespin;
+
+    static Values of (PalvexAudioProcessor& p)
+    {
+        return { mappingOf (p), p.dawFollowTransport.getValue(), p.dawResetOnStop.getValue(), p.routingEngaged.getValue() };
+    }
+
+    bool operator== (const Values& other) const
+    {
+        return mapping == other.mapping && follow == other.follow && reset == other.reset && vespin == other.vespin;
+    }
+};
+
+bool allCommitted (PalvexAudioProcessor& p)
+{
+    return p.channelMapping.getCommittedValues() == mappingOf (p)
+        && p.dawFollowTransport.getCommittedValue() == p.dawFollowTransport.getValue()
+        && p.dawResetOnStop.getCommittedValue() == p.dawResetOnStop.getValue()
+        && p.routingEngaged.getCommittedValue() == p.routingEngaged.getValue();
+}
+
+std::ostream& operator<< (std::ostream& stream, const Values& v)
+{
+    stream << "mapping {";
+
+    for (auto entry : v.mapping)
+        stream << entry << ' ';
+
+    return stream << "} follow " << v.follow << " reset " << v.reset << " vespin " << v.vespin;
+}
+
+const Values newInstanceValues { { 0, 1, 2, 3, 4, 5 }, false, false, false };
+} // namespace
+
+//==============================================================================
+TEST (StateChunk, NewInstanceWritesThe188ByteExample)
+{
+    PalvexAudioProcessor processor;
+    juce::MemoryBlock chunk;
+    processor.getStateInformation (chunk);
+
+    ASSERT_EQ (chunk.getSize(), 188u);
+
+    const auto* bytes = static_cast<const unsigned char*> (chunk.getData());
+    const unsigned char header[] = { 0xF5, 0xDE, 0xCE, 0x02, 0xB3, 0x00, 0x00, 0x00 };
+
+    for (size_t i = 0; i < sizeof (header); ++i)
+        EXPECT_EQ (bytes[i], header[i]) << "byte " << i;
+
+    EXPECT_EQ (std::string (reinterpret_cast<const char*> (bytes + 8), 179), newInstanceText);
+    EXPECT_EQ (bytes[187], 0);
+}
+
+TEST (StateChunk, WriteOverwritesWholeDestination)
+{
+    PalvexAudioProcessor processor;
+    juce::MemoryBlock chunk (1000, true);
+    chunk.fillWith (0xAA);
+    processor.getStateInformation (chunk);
+
+    EXPECT_EQ (chunk, makeChunk (newInstanceText));
+}
+
+TEST (StateChunk, RoundTripRestoresAllValuesByteForByte)
+{
+    PalvexAudioProcessor source;
+    source.channelMapping.setValues ({ 5, 3, 1, 0, 2, 4 });
+    source.dawFollowTransport.setValue (true);
+    source.dawResetOnStop.setValue (true);
+    source.routingEngaged.setValue (true);
+
+    juce::MemoryBlock chunk;
+    source.getStateInformation (chunk);
+
+    PalvexAudioProcessor restored;
+    load (restored, chunk);
+
+    EXPECT_EQ (Values::of (restored), (Values { { 5, 3, 1, 0, 2, 4 }, true, true, true }));
+    EXPECT_TRUE (allCommitted (restored));
+    EXPECT_TRUE (restored.isRoutingRestorePending());
+
+    juce::MemoryBlock again;
+    restored.getStateInformation (again);
+    EXPECT_EQ (again, chunk);
+}
+
+TEST (StateChunk, RoundTripOfMixedFlags)
+{
+    PalvexAudioProcessor source;
+    source.dawResetOnStop.setValue (true);
+
+    juce::MemoryBlock chunk;
+    source.getStateInformation (chunk);
+
+    PalvexAudioProcessor restored;
+    restored.dawFollowTransport.setValue (true);
+    restored.routingEngaged.setValue (true);
+    load (restored, chunk);
+
+    EXPECT_EQ (Values::of (restored), (Values { { 0, 1, 2, 3, 4, 5 }, false, true, false }));
+    EXPECT_TRUE (allCommitted (restored));
+    EXPECT_FALSE (restored.isRoutingRestorePending());
+}
+
+//==============================================================================
+struct ReadableCase
+{
+    const char* name;
+    std::string text;
+    int declaredLength; // < 0: the text's length
+    bool withFinalZero;
+};
+
+class StateChunkReadable : public ::testing::TestWithParam<ReadableCase>
+{
+};
+
+TEST_P (StateChunkReadable, RestoresAllFourValues)
+{
+    const auto& c = GetParam();
+    PalvexAudioProcessor processor;
+    load (processor, makeChunk (c.text, c.declaredLength, c.withFinalZero));
+
+    EXPECT_EQ (Values::of (processor), (Values { { 5, 4, 3, 2, 1, 0 }, true, true, true }));
+    EXPECT_TRUE (allCommitted (processor));
+    EXPECT_TRUE (processor.isRoutingRestorePending());
+}
+
+namespace
+{
+const std::string fullText = "<root>\n"
+                             "\t<ChannelMapping>5,4,3,2,1,0</ChannelMapping>\n"
+                             "\t<DawFollowTransport>1</DawFollowTransport>\n"
+                             "\t<DawResetOnStop>1</DawResetOnStop>\n"
+                             "\t<VespinConnected>1</VespinConnected>\n"
+                             "</root>\n";
+}
+
+INSTANTIATE_TEST_SUITE_P (Chunks, StateChunkReadable,
+                          ::testing::Values (
+                              ReadableCase { "Plain", fullText, -1, true },
+                              ReadableCase { "ExtraElementsAround",
+                                             "<root><Before>7</Before><ChannelMapping>5,4,3,2,1,0</ChannelMapping>"
+                                             "<Between><DawResetOnStop>0</DawResetOnStop></Between>"
+                                             "<DawFollowTransport>1</DawFollowTransport><DawResetOnStop>1</DawResetOnStop>"
+                                             "<Other>x</Other><VespinConnected>1</VespinConnected><After/></root>",
+                                             -1, true },
+                              ReadableCase { "OtherOrderAndRootName",
+                                             "<state><VespinConnected>1</VespinConnected><DawResetOnStop>1</DawResetOnStop>"
+                                             "<DawFollowTransport>1</DawFollowTransport><ChannelMapping>5,4,3,2,1,0</ChannelMapping></state>",
+                                             -1, true },
+                              ReadableCase { "FirstOfTwoElementsCounts",
+                                             "<root><ChannelMapping>5,4,3,2,1,0</ChannelMapping><DawFollowTransport>1</DawFollowTransport>"
+                                             "<DawFollowTransport>0</DawFollowTransport><DawResetOnStop>1</DawResetOnStop>"
+                                             "<VespinConnected>1</VespinConnected><VespinConnected>0</VespinConnected></root>",
+                                             -1, true },
+                              ReadableCase { "NoFinalZero", fullText, -1, false },
+                              ReadableCase { "LengthBeyondDataIsClipped", fullText, (int) fullText.size() + 1000, false },
+                              ReadableCase { "LengthBeyondDataWithZero", fullText, INT_MAX, true },
+                              ReadableCase { "LengthShorterThanDataStopsEarly", fullText + "<junk>", (int) fullText.size(), false },
+                              ReadableCase { "ClippedInsideMultiByteCharacter", fullText + "\xF0\x9F", 5000, false }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+//==============================================================================
+TEST (StateChunk, MissingElementLeavesItsValue)
+{
+    PalvexAudioProcessor processor;
+    processor.dawResetOnStop.setValue (true);
+
+    load (processor, makeChunk ("<root><ChannelMapping>1,0,2,3,4,5</ChannelMapping>"
+                                "<DawFollowTransport>1</DawFollowTransport>"
+                                "<VespinConnected>1</VespinConnected></root>"));
+
+    EXPECT_EQ (Values::of (processor), (Values { { 1, 0, 2, 3, 4, 5 }, true, true, true }));
+    EXPECT_TRUE (allCommitted (processor));
+    EXPECT_TRUE (processor.isRoutingRestorePending());
+}
+
+struct NoElementCase
+{
+    const char* name;
+    std::string text;
+};
+
+class StateChunkWithoutElements : public ::testing::TestWithParam<NoElementCase>
+{
+};
+
+TEST_P (StateChunkWithoutElements, KeepsAndCommitsValuesAndSetsPendingFromThem)
+{
+    PalvexAudioProcessor processor;
+    processor.channelMapping.setValues ({ 3, 2 });
+    processor.dawFollowTransport.setValue (true);
+    processor.routingEngaged.setValue (true);
+    ASSERT_FALSE (allCommitted (processor));
+
+    load (processor, makeChunk (GetParam().text));
+
+    EXPECT_EQ (Values::of (processor), (Values { { 3, 2 }, true, false, true }));
+    EXPECT_TRUE (allCommitted (processor));
+    EXPECT_TRUE (processor.isRoutingRestorePending());
+}
+
+INSTANTIATE_TEST_SUITE_P (Chunks, StateChunkWithoutElements,
+                          ::testing::Values (NoElementCase { "OneByte", "x" },
+                                             NoElementCase { "PlainText", "not xml at all" },
+                                             NoElementCase { "EmptyRoot", "<root></root>" },
+                                             NoElementCase { "TextInRoot", "<root>text<DawFollowTransport>0</DawFollowTransport></root>" },
+                                             NoElementCase { "InvalidUtf8", "\xFF\xFE\xC3" },
+                                             NoElementCase { "ZeroInsideText", std::string ("<root") + '\0' + "><DawFollowTransport>0</DawFollowTransport></root>" }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+TEST (StateChunk, NineByteChunkIsRead)
+{
+    PalvexAudioProcessor processor;
+    processor.dawFollowTransport.setValue (true);
+
+    const auto chunk = makeChunk ("x", 1, false);
+    ASSERT_EQ (chunk.getSize(), 9u);
+    load (processor, chunk);
+
+    EXPECT_TRUE (processor.dawFollowTransport.getCommittedValue());
+    EXPECT_FALSE (processor.isRoutingRestorePending());
+}
+
+//==============================================================================
+struct IgnoredCase
+{
+    const char* name;
+    juce::MemoryBlock chunk;
+};
+
+class StateChunkIgnored : public ::testing::TestWithParam<IgnoredCase>
+{
+};
+
+TEST_P (StateChunkIgnored, TouchesNothing)
+{
+    PalvexAudioProcessor processor;
+    load (processor, makeChunk (fullText));
+    ASSERT_TRUE (processor.isRoutingRestorePending());
+
+    processor.dawFollowTransport.setValue (false);
+    processor.routingEngaged.setValue (false);
+    processor.channelMapping.setValues ({ 0 });
+
+    const auto& chunk = GetParam().chunk;
+    processor.setStateInformation (chunk.isEmpty() ? nullptr : chunk.getData(), (int) chunk.getSize());
+
+    EXPECT_EQ (Values::of (processor), (Values { { 0 }, false, true, false }));
+    EXPECT_TRUE (processor.dawFollowTransport.getCommittedValue()) << "no load, so no commit";
+    EXPECT_EQ (processor.channelMapping.getCommittedValues(), (std::vector<int> { 5, 4, 3, 2, 1, 0 }));
+    EXPECT_TRUE (processor.isRoutingRestorePending()) << "the pending restore is left as it was";
+}
+
+namespace
+{
+const std::string resetText = "<root><ChannelMapping>1</ChannelMapping><DawFollowTransport>1</DawFollowTransport>"
+                              "<VespinConnected>0</VespinConnected></root>";
+
+juce::MemoryBlock truncated (const juce::MemoryBlock& block, size_t size)
+{
+    return { block.getData(), size };
+}
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P (Chunks, StateChunkIgnored,
+                          ::testing::Values (IgnoredCase { "Empty", {} },
+                                             IgnoredCase { "OneByte", truncated (makeChunk (resetText), 1) },
+                                             IgnoredCase { "HeaderOnly", truncated (makeChunk (resetText), 8) },
+                                             IgnoredCase { "WrongMagic", makeChunk (resetText, -1, true, 0xF5DECE02) },
+                                             IgnoredCase { "MagicOffByOne", makeChunk (resetText, -1, true, stateChunkMagic + 1) },
+                                             IgnoredCase { "ZeroLength", makeChunk (resetText, 0) },
+                                             IgnoredCase { "NegativeLength", makeChunk (resetText, -2) },
+                                             IgnoredCase { "MostNegativeLength", makeChunk (resetText, INT_MIN) }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+//==============================================================================
+struct MappingLengthCase
+{
+    const char* name;
+    const char* text;
+    std::vector<int> expected;
+};
+
+class StateChunkMappingLength : public ::testing::TestWithParam<MappingLengthCase>
+{
+};
+
+TEST_P (StateChunkMappingLength, ListTakesTheLoadedLength)
+{
+    const auto& c = GetParam();
+    PalvexAudioProcessor processor;
+    load (processor, makeChunk (std::string ("<root><ChannelMapping>") + c.text + "</ChannelMapping></root>"));
+
+    EXPECT_EQ (mappingOf (processor), c.expected);
+    EXPECT_EQ (processor.channelMapping.getCommittedValues(), c.expected);
+
+    // The next state written carries the new list.
+    juce::MemoryBlock chunk;
+    processor.getStateInformation (chunk);
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (chunk.getData()) + 8, (int) chunk.getSize() - 9);
+    EXPECT_TRUE (text.contains ("<ChannelMapping>" + juce::String (intListToText (c.expected).c_str()) + "</ChannelMapping>")) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P (Lists, StateChunkMappingLength,
+                          ::testing::Values (MappingLengthCase { "Two", "2,0", { 2, 0 } },
+                                             MappingLengthCase { "One", "1", { 1 } },
+                                             MappingLengthCase { "Eight", "7,6,5,4,3,2,1,0", { 7, 6, 5, 4, 3, 2, 1, 0 } },
+                                             MappingLengthCase { "EmptyPart", "1,,2", { 1, 0, 2 } },
+                                             MappingLengthCase { "Negative", "-1,0", { -1, 0 } }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+TEST (StateChunk, EmptyMappingTextKeepsTheList)
+{
+    PalvexAudioProcessor processor;
+    processor.channelMapping.setValues ({ 1, 0 });
+    load (processor, makeChunk ("<root><ChannelMapping></ChannelMapping></root>"));
+
+    EXPECT_EQ (mappingOf (processor), (std::vector<int> { 1, 0 }));
+    EXPECT_EQ (processor.channelMapping.getCommittedValues(), (std::vector<int> { 1, 0 }));
+}
+
+TEST (StateChunk, BlocksAfterMappingLengthChangesPassAudioUnchanged)
+{
+    PalvexAudioProcessor processor;
+    processor.enableAllBuses();
+    processor.prepareToPlay (48000.0, 64);
+    ASSERT_TRUE (processor.isActive());
+
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+
+    for (const auto* text : { "1", "1,0", "9,8,7,6,5,4,3,2,1,0,-5,100", "" })
+    {
+        load (processor, makeChunk (std::string ("<root><ChannelMapping>") + text + "</ChannelMapping></root>"));
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (ch, i, (float) (ch * 1000 + i));
+
+        processor.processBlock (buffer, midi);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                ASSERT_EQ (buffer.getSample (ch, i), (float) (ch * 1000 + i)) << "mapping " << text;
+    }
+
+    processor.releaseResources();
+}
+
+//==============================================================================
+TEST (StateChunk, VespinConnectedSetsPendingRoutingRestore)
+{
+    PalvexAudioProcessor processor;
+    EXPECT_FALSE (processor.isRoutingRestorePending());
+
+    load (processor, makeChunk ("<root><VespinConnected>1</VespinConnected></root>"));
+    EXPECT_TRUE (processor.routingEngaged.getValue());
+    EXPECT_TRUE (processor.isRoutingRestorePending());
+
+    load (processor, makeChunk ("<root><VespinConnected>0</VespinConnected></root>", -1, true, 0x12345678));
+    EXPECT_TRUE (processor.isRoutingRestorePending()) << "a chunk with another magic is ignored";
+
+    load (processor, makeChunk ("<root><VespinConnected>0</VespinConnected></root>"));
+    EXPECT_FALSE (processor.routingEngaged.getValue());
+    EXPECT_FALSE (processor.isRoutingRestorePending());
+
+    for (const auto* text : { " 1", "true", "yes", "", "2" })
+    {
+        load (processor, makeChunk (std::string ("<root><VespinConnected>") + text + "</VespinConnected></root>"));
+        EXPECT_FALSE (processor.routingEngaged.getValue()) << "text '" << text << "'";
+        EXPECT_FALSE (processor.isRoutingRestorePending()) << "text '" << text << "'";
+    }
+}
+
+//==============================================================================
+/** The free functions work on any Data, not only the processor's. */
+TEST (StateChunk, ReadReportsWhetherTheChunkWasTaken)
+{
+    PalvexAudioProcessor processor;
+    const auto good = makeChunk (fullText);
+    const auto bad = makeChunk (fullText, -1, true, 0);
+
+    EXPECT_TRUE (readStateChunk (processor, good.getData(), (int) good.getSize()));
+    EXPECT_FALSE (readStateChunk (processor, bad.getData(), (int) bad.getSize()));
+    EXPECT_FALSE (readStateChunk (processor, nullptr, 100));
+    EXPECT_FALSE (readStateChunk (processor, good.getData(), 8));
+    EXPECT_TRUE (readStateChunk (processor, good.getData(), 9));
+}
