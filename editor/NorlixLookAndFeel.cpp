@@ -70,13 +70,13 @@ NorlixLookAndFeel::NorlixLookAndFeel()
       comboBoxOutlineThickness (1.5f),
       labelFont (15.0f)
 {
-    struct ColourSetting
+    struct SchemeEntry
     {
         int colourId;
         juce::uint32 argb;
     };
 
-    static constexpr ColourSetting scheme[] = {
+    static constexpr SchemeEntry scheme[] = {
         { juce::Slider::trackColourId, 0xffdcf0ff },
         { juce::Slider::thumbColourId, 0xff494949 },
         { juce::Slider::backgroundColourId, 0xff1d1d1d },
