@@ -53,7 +53,8 @@ void loadGlobalConfig (const juce::File& settingsFile)
 
 void saveGlobalConfig (const juce::File& settingsFile)
 {
-    if (settingsFile == juce::File())
+    // Nothing to write without a path; a folder in the file's place is left alone.
+    if (settingsFile == juce::File() || settingsFile.isDirectory())
         return;
 
     // A file that is missing or does not parse is replaced by a fresh document.

@@ -29,5 +29,6 @@ juce::File getGlobalConfigFile (const juce::File& applicationDataFolder);
 void loadGlobalConfig (const juce::File& settingsFile);
 
 /** Writes autoUpdateCheckEnabled into the file, creating it and its folders when needed.
-    The file is replaced only once the new content has been written completely. */
+    The file is replaced only once the new content has been written completely;
+    a folder in the file's place is left alone. */
 void saveGlobalConfig (const juce::File& settingsFile);

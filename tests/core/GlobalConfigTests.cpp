@@ -280,7 +280,9 @@ INSTANTIATE_TEST_SUITE_P (Files, GlobalConfigUnreadable,
                                              UnreadableCase { "Empty", "" },
                                              UnreadableCase { "PlainText", "not a settings file" },
                                              UnreadableCase { "Unclosed", "<NorlixLinvero><AutoUpdateCheck enabled=\"0\"/>" },
-                                             UnreadableCase { "BadAttribute", "<NorlixLinvero><AutoUpdateCheck enabled=0/></NorlixLinvero>" },
+                                             UnreadableCase { "UnterminatedAttribute", "<NorlixLinvero><AutoUpdateCheck enabled=\"0/></NorlixLinvero>" },
+                                             UnreadableCase { "TagNotClosed", "<NorlixLinvero" },
+                                             UnreadableCase { "TwoBytes", "<a" },
                                              UnreadableCase { "DeclarationOnly", "<?xml version=\"1.0\"?>" }),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 

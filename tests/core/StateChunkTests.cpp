@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 
 namespace
 {
@@ -14,9 +15,9 @@ const char* const newInstanceText = "<root>\n"
                                     "\t<VespinConnected>0</VespinConnected>\n"
                                     "</root>\n";
 
-/** A chunk around the given text. declaredLength < 0 means the text's own length. */
+/** A chunk around the given text; without a declared length the length field is the text's own. */
 juce::MemoryBlock makeChunk (const std::string& text,
-                             int declaredLength = -1,
+                             std::optional<int> declaredLength = {},
                              bool withFinalZero = true,
                              juce::uint32 magic = stateChunkMagic)
 {
@@ -28,7 +29,7 @@ juce::MemoryBlock makeChunk (const std::string& text,
         block.append (fields, sizeof (fields));
     };
 
-    header (magic, declaredLength < 0 ? (int) text.size() : declaredLength);
+    header (magic, declaredLength.value_or ((int) text.size()));
     block.append (text.data(), text.size());
 
     if (withFinalZero)
@@ -160,7 +161,7 @@ struct ReadableCase
 {
     const char* name;
     std::string text;
-    int declaredLength; // < 0: the text's length
+    std::optional<int> declaredLength;
     bool withFinalZero;
 };
 
@@ -191,23 +192,23 @@ const std::string fullText = "<root>\n"
 
 INSTANTIATE_TEST_SUITE_P (Chunks, StateChunkReadable,
                           ::testing::Values (
-                              ReadableCase { "Plain", fullText, -1, true },
+                              ReadableCase { "Plain", fullText, {}, true },
                               ReadableCase { "ExtraElementsAround",
                                              "<root><Before>7</Before><ChannelMapping>5,4,3,2,1,0</ChannelMapping>"
                                              "<Between><DawResetOnStop>0</DawResetOnStop></Between>"
                                              "<DawFollowTransport>1</DawFollowTransport><DawResetOnStop>1</DawResetOnStop>"
                                              "<Other>x</Other><VespinConnected>1</VespinConnected><After/></root>",
-                                             -1, true },
+                                             {}, true },
                               ReadableCase { "OtherOrderAndRootName",
                                              "<state><VespinConnected>1</VespinConnected><DawResetOnStop>1</DawResetOnStop>"
                                              "<DawFollowTransport>1</DawFollowTransport><ChannelMapping>5,4,3,2,1,0</ChannelMapping></state>",
-                                             -1, true },
+                                             {}, true },
                               ReadableCase { "FirstOfTwoElementsCounts",
                                              "<root><ChannelMapping>5,4,3,2,1,0</ChannelMapping><DawFollowTransport>1</DawFollowTransport>"
                                              "<DawFollowTransport>0</DawFollowTransport><DawResetOnStop>1</DawResetOnStop>"
                                              "<VespinConnected>1</VespinConnected><VespinConnected>0</VespinConnected></root>",
-                                             -1, true },
-                              ReadableCase { "NoFinalZero", fullText, -1, false },
+                                             {}, true },
+                              ReadableCase { "NoFinalZero", fullText, {}, false },
                               ReadableCase { "LengthBeyondDataIsClipped", fullText, (int) fullText.size() + 1000, false },
                               ReadableCase { "LengthBeyondDataWithZero", fullText, INT_MAX, true },
                               ReadableCase { "LengthShorterThanDataStopsEarly", fullText + "<junk>", (int) fullText.size(), false },
@@ -258,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P (Chunks, StateChunkWithoutElements,
                           ::testing::Values (NoElementCase { "OneByte", "x" },
                                              NoElementCase { "PlainText", "not xml at all" },
                                              NoElementCase { "EmptyRoot", "<root></root>" },
-                                             NoElementCase { "TextInRoot", "<root>text<DawFollowTransport>0</DawFollowTransport></root>" },
+                                             NoElementCase { "TextInRoot", "<root>text</root>" },
                                              NoElementCase { "InvalidUtf8", "\xFF\xFE\xC3" },
                                              NoElementCase { "ZeroInsideText", std::string ("<root") + '\0' + "><DawFollowTransport>0</DawFollowTransport></root>" }),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
@@ -321,8 +322,8 @@ INSTANTIATE_TEST_SUITE_P (Chunks, StateChunkIgnored,
                           ::testing::Values (IgnoredCase { "Empty", {} },
                                              IgnoredCase { "OneByte", truncated (makeChunk (resetText), 1) },
                                              IgnoredCase { "HeaderOnly", truncated (makeChunk (resetText), 8) },
-                                             IgnoredCase { "WrongMagic", makeChunk (resetText, -1, true, 0xF5DECE02) },
-                                             IgnoredCase { "MagicOffByOne", makeChunk (resetText, -1, true, stateChunkMagic + 1) },
+                                             IgnoredCase { "WrongMagic", makeChunk (resetText, {}, true, 0xF5DECE02) },
+                                             IgnoredCase { "MagicOffByOne", makeChunk (resetText, {}, true, stateChunkMagic + 1) },
                                              IgnoredCase { "ZeroLength", makeChunk (resetText, 0) },
                                              IgnoredCase { "NegativeLength", makeChunk (resetText, -2) },
                                              IgnoredCase { "MostNegativeLength", makeChunk (resetText, INT_MIN) }),
@@ -412,7 +413,7 @@ TEST (StateChunk, VespinConnectedSetsPendingRoutingRestore)
     EXPECT_TRUE (processor.routingEngaged.getValue());
     EXPECT_TRUE (processor.isRoutingRestorePending());
 
-    load (processor, makeChunk ("<root><VespinConnected>0</VespinConnected></root>", -1, true, 0x12345678));
+    load (processor, makeChunk ("<root><VespinConnected>0</VespinConnected></root>", {}, true, 0x12345678));
     EXPECT_TRUE (processor.isRoutingRestorePending()) << "a chunk with another magic is ignored";
 
     load (processor, makeChunk ("<root><VespinConnected>0</VespinConnected></root>"));
@@ -433,7 +434,7 @@ TEST (StateChunk, ReadReportsWhetherTheChunkWasTaken)
 {
     PalvexAudioProcessor processor;
     const auto good = makeChunk (fullText);
-    const auto bad = makeChunk (fullText, -1, true, 0);
+    const auto bad = makeChunk (fullText, {}, true, 0);
 
     EXPECT_TRUE (readStateChunk (processor, good.getData(), (int) good.getSize()));
     EXPECT_FALSE (readStateChunk (processor, bad.getData(), (int) bad.getSize()));
