@@ -1,23 +1,36 @@
 #include "Attribute.h"
 #include "Data.h"
 
+#include <algorithm>
+
 Attribute::~Attribute()
 {
     const juce::WeakReference<Attribute> self (this);
+    std::vector<AttributeObserver*> told;
 
+    // Observers may remove themselves while being told, so the walk restarts
+    // after every change of the list; each observer is told once.
     for (size_t i = 0; i < observers.size();)
     {
-        if (auto* observer = observers[i].get())
-        {
-            const auto sizeBefore = observers.size();
-            observer->attributeGoingAway (self);
-            i = observers.size() != sizeBefore ? 0 : i + 1;
-        }
-        else
+        auto* observer = observers[i].get();
+
+        if (observer == nullptr)
         {
             observers.erase (observers.begin() + (std::ptrdiff_t) i);
             i = 0;
+            continue;
         }
+
+        if (std::find (told.begin(), told.end(), observer) != told.end())
+        {
+            ++i;
+            continue;
+        }
+
+        told.push_back (observer);
+        const auto sizeBefore = observers.size();
+        observer->attributeGoingAway (self);
+        i = observers.size() != sizeBefore ? 0 : i + 1;
     }
 
     masterReference.clear();

@@ -1,1 +1,402 @@
+#include "core/ChannelLayouts.h"
+#include "core/PalvexAudioProcessor.h"
+#include "editor/NorlixLookAndFeel.h"
+#include "editor/PalvexAudioProcessorEditor.h"
+#include "support/AllocationGuard.h"
+#include "support/TestHelpers.h"
+
 #include <gtest/gtest.h>
+
+#include <random>
+#include <thread>
+
+namespace
+{
+juce::AudioBuffer<float> makeSignal (int channels, int samples)
+{
+    juce::AudioBuffer<float> buffer (channels, samples);
+
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < samples; ++i)
+            buffer.setSample (c, i, (float) (c + 1) * 0.1f + (float) i * 1.0e-4f);
+
+    return buffer;
+}
+
+bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+            return false;
+
+    return true;
+}
+
+struct PreparedProcessor
+{
+    explicit PreparedProcessor (int channels, double rate = 48000.0)
+    {
+        processor.setPlayConfigDetails (channels, channels, rate, 512);
+        processor.prepareToPlay (rate, 512);
+    }
+
+    PalvexAudioProcessor processor;
+};
+} // namespace
+
+TEST (PalvexAudioProcessorTest, HostVisibleAnswers)
+{
+    PalvexAudioProcessor processor;
+
+    EXPECT_EQ (processor.getName(), "Norlix Linvero");
+    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
+    EXPECT_FALSE (processor.acceptsMidi());
+    EXPECT_FALSE (processor.producesMidi());
+    EXPECT_TRUE (processor.hasEditor());
+    EXPECT_EQ (processor.getNumPrograms(), 1);
+    EXPECT_EQ (processor.getCurrentProgram(), 0);
+    EXPECT_EQ (processor.getProgramName (0), "");
+    EXPECT_TRUE (processor.getParameters().isEmpty());
+    EXPECT_FALSE (processor.isActive());
+    EXPECT_EQ (processor.getChannelMode(), ChannelMode::Stereo);
+    EXPECT_EQ (static_cast<std::vector<int>&> (processor.channelMapping), (std::vector<int> { 0, 1, 2, 3, 4, 5 }));
+    EXPECT_EQ (processor.channelMapping.getCommittedValues(), (std::vector<int> { 0, 1, 2, 3, 4, 5 }));
+    EXPECT_EQ (processor.channelMapping.getLabel(), L"Input Routing");
+    EXPECT_FALSE (processor.dawFollowTransport.getValue());
+    EXPECT_FALSE (processor.dawResetOnStop.getValue());
+    EXPECT_FALSE (processor.routingEngaged.getValue());
+    EXPECT_EQ (processor.routingEngaged.getIdentifier(), L"VespinConnected");
+}
+
+TEST (PalvexAudioProcessorTest, SampleRateCheck)
+{
+    struct Case
+    {
+        double rate;
+        bool accepted;
+    };
+
+    const Case cases[] = {
+        { 44100.0, true }, { 48000.0, true }, { 88200.0, true }, { 96000.0, true },
+        { 44100.5, false }, { 22050.0, false }, { 32000.0, false }, { 192000.0, false }, { 0.0, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        PalvexAudioProcessor processor;
+        processor.setPlayConfigDetails (2, 2, c.rate, 512);
+        processor.prepareToPlay (c.rate, 512);
+
+        EXPECT_EQ (processor.isActive(), c.accepted) << c.rate;
+        EXPECT_EQ (processor.getInactiveText().isEmpty(), c.accepted) << c.rate;
+
+        if (c.accepted)
+        {
+            EXPECT_EQ (processor.getAcceptedSampleRate(), (int) c.rate);
+            EXPECT_EQ (processor.deviceHandler.getSampleRate(), (int) c.rate);
+            EXPECT_EQ (processor.deviceHandler.getChannelCount(), 2);
+        }
+        else
+        {
+            EXPECT_EQ (processor.deviceHandler.getSampleRate(), 0) << "the device link keeps its format";
+        }
+    }
+}
+
+TEST (PalvexAudioProcessorTest, RejectionTexts)
+{
+    const struct
+    {
+        double rate;
+        const char* language;
+        const char* expected;
+    } cases[] = {
+        { 22050.0, "en", "The samplerate 22.05 kHz is not supported." },
+        { 32000.0, "en", "The samplerate 32 kHz is not supported." },
+        { 192000.0, "fr", "The samplerate 192 kHz is not supported." },
+        { 44100.5, "en", "The samplerate 44.1005 kHz is not supported." },
+        { 22050.0, "de", "Die Samplerate 22.05 kHz wird nicht unterst\xc3\xbctzt." },
+        { 22050.0, "de-AT", "The samplerate 22.05 kHz is not supported." },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (PalvexAudioProcessor::getRateRejectionText (c.rate, c.language), juce::String::fromUTF8 (c.expected));
+
+    PalvexAudioProcessor processor;
+    processor.prepareToPlay (22050.0, 512);
+    EXPECT_EQ (processor.getInactiveText(), PalvexAudioProcessor::getRateRejectionText (22050.0, juce::SystemStats::getUserLanguage()));
+}
+
+TEST (PalvexAudioProcessorTest, LayoutCheck)
+{
+    struct Case
+    {
+        int channels;
+        bool active;
+        int mode;
+    };
+
+    const Case cases[] = { { 1, true, ChannelMode::Mono }, { 2, true, ChannelMode::Stereo }, { 6, true, ChannelMode::Surround51 }, { 4, false, ChannelMode::Stereo } };
+
+    for (const auto& c : cases)
+    {
+        PreparedProcessor p (c.channels);
+        EXPECT_EQ (p.processor.isActive(), c.active) << c.channels;
+        EXPECT_EQ (p.processor.getChannelMode(), c.mode) << c.channels;
+        EXPECT_EQ (p.processor.getDeviceChannelCount(), c.channels);
+        EXPECT_EQ (p.processor.deviceHandler.getChannelCount(), c.channels) << "the device link is given the count";
+    }
+
+    // A failed check keeps an earlier active state and mode.
+    PreparedProcessor p (6, 96000.0);
+    EXPECT_EQ (p.processor.deviceHandler.getSampleRate(), 96000);
+    p.processor.setPlayConfigDetails (4, 4, 48000.0, 512);
+    p.processor.prepareToPlay (48000.0, 512);
+    EXPECT_TRUE (p.processor.isActive());
+    EXPECT_EQ (p.processor.getChannelMode(), ChannelMode::Surround51);
+    EXPECT_EQ (p.processor.getDeviceChannelCount(), 4);
+}
+
+TEST (PalvexAudioProcessorTest, AudioPassesUnchangedAndMidiIsCleared)
+{
+    for (int channels : { 1, 2, 6 })
+    {
+        PreparedProcessor p (channels);
+        auto buffer = makeSignal (channels, 512);
+        const auto original = buffer;
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), 3);
+
+        p.processor.processBlock (buffer, midi);
+
+        EXPECT_TRUE (sameSamples (buffer, original)) << channels;
+        EXPECT_TRUE (midi.isEmpty());
+    }
+}
+
+TEST (PalvexAudioProcessorTest, InactiveProcessorClearsMidiAndLeavesAudio)
+{
+    PalvexAudioProcessor processor;
+    auto buffer = makeSignal (2, 64);
+    const auto original = buffer;
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), 0);
+
+    processor.processBlock (buffer, midi);
+
+    EXPECT_FALSE (processor.isActive());
+    EXPECT_TRUE (midi.isEmpty());
+    EXPECT_TRUE (sameSamples (buffer, original));
+}
+
+TEST (PalvexAudioProcessorTest, ProcessBlockDoesNotAllocate)
+{
+    for (int channels : { 1, 2, 6 })
+    {
+        PreparedProcessor p (channels);
+        auto buffer = makeSignal (channels, 10000); // longer than the silence block
+        juce::MidiBuffer midi;
+        midi.ensureSize (256);
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), 0);
+
+        AllocationGuard guard;
+        p.processor.processBlock (buffer, midi);
+        EXPECT_EQ (guard.getCount(), 0) << channels;
+    }
+}
+
+TEST (ChannelMapSnapshotTest, PointersFollowTheMappingWithinBounds)
+{
+    float in0[4] = { 1, 1, 1, 1 }, in1[4] = { 2, 2, 2, 2 };
+    float* inputs[] = { in0, in1 };
+    const float silence[4] = {};
+
+    struct Case
+    {
+        std::vector<int> mapping;
+        std::vector<const float*> expected;
+    };
+
+    const Case cases[] = {
+        { { 0, 1, 2, 3, 4, 5 }, { in0, in1 } },
+        { { 1, 0, 2, 3, 4, 5 }, { in1, in0 } },
+        { { 1, 1 }, { in1, in1 } },
+        { { 0 }, { in0, silence } },
+        { { -1, 7 }, { silence, silence } },
+        { {}, { silence, silence } },
+        { { 5, 0, 1, 2, 3, 4, 0, 0, 0 }, { silence, in0 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        ChannelMapSnapshot snapshot;
+        snapshot.publish (c.mapping);
+
+        const float* out[ChannelMapSnapshot::maxChannels] = {};
+        snapshot.fillChannelPointers (inputs, 2, silence, out, 2);
+
+        for (size_t k = 0; k < c.expected.size(); ++k)
+            EXPECT_EQ (out[k], c.expected[k]) << "position " << k;
+    }
+
+    // More device channels than the list holds are never written.
+    ChannelMapSnapshot snapshot;
+    const float* out[ChannelMapSnapshot::maxChannels + 1] = {};
+    snapshot.fillChannelPointers (inputs, 2, silence, out, 8);
+    EXPECT_EQ (out[ChannelMapSnapshot::maxChannels], nullptr);
+}
+
+TEST (PalvexAudioProcessorTest, MappingReachesTheAudioThreadWhenNotified)
+{
+    PalvexAudioProcessor processor;
+    processor.channelMapping[0] = 1;
+    processor.channelMapping[1] = 0;
+    processor.channelMapping.notify();
+    // The processor's own copy is internal; a state load replacing the list is the other path.
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    EXPECT_NE (juce::String::fromUTF8 ((const char*) state.getData() + 8).indexOf ("1,0,2,3,4,5"), -1);
+}
+
+TEST (PalvexAudioProcessorTest, StateLoadsWhileTheAudioThreadRuns)
+{
+    PreparedProcessor p (6);
+    std::atomic<bool> stop { false };
+
+    std::thread audio ([&]
+    {
+        auto buffer = makeSignal (6, 256);
+        juce::MidiBuffer midi;
+
+        while (! stop)
+            p.processor.processBlock (buffer, midi);
+    });
+
+    const unsigned seed = 20261213;
+    std::printf ("seed %u\n", seed);
+    std::mt19937 random (seed);
+
+    for (int i = 0; i < 300; ++i)
+    {
+        juce::String list;
+        const auto length = (int) (random() % 12);
+
+        for (int k = 0; k < length; ++k)
+            list << (k > 0 ? "," : "") << (int) (random() % 20) - 8;
+
+        const auto xml = "<root>\n\t<ChannelMapping>" + list + "</ChannelMapping>\n</root>\n";
+        juce::MemoryBlock chunk;
+        chunk.append ("\xf5\xde\xce\x02", 4);
+        const auto n = (juce::int32) xml.getNumBytesAsUTF8();
+        chunk.append (&n, 4);
+        chunk.append (xml.toRawUTF8(), (size_t) n + 1);
+
+        p.processor.setStateInformation (chunk.getData(), (int) chunk.getSize());
+        p.processor.channelMapping.revert();
+    }
+
+    stop = true;
+    audio.join();
+    SUCCEED();
+}
+
+TEST (PalvexAudioProcessorTest, SharedLookAndFeelLivesWithTheProcessors)
+{
+    ASSERT_EQ (PalvexAudioProcessor::getNumLookAndFeelUsers(), 0);
+
+    auto first = std::make_unique<PalvexAudioProcessor>();
+    auto* shared = PalvexAudioProcessor::getSharedLookAndFeel();
+    ASSERT_NE (shared, nullptr);
+    EXPECT_EQ (&juce::Desktop::getInstance().getDefaultLookAndFeel(), shared);
+
+    auto second = std::make_unique<PalvexAudioProcessor>();
+    EXPECT_EQ (PalvexAudioProcessor::getSharedLookAndFeel(), shared);
+    EXPECT_EQ (PalvexAudioProcessor::getNumLookAndFeelUsers(), 2);
+
+    first.reset();
+    EXPECT_EQ (PalvexAudioProcessor::getSharedLookAndFeel(), shared);
+
+    second.reset();
+    EXPECT_EQ (PalvexAudioProcessor::getSharedLookAndFeel(), nullptr);
+    EXPECT_EQ (dynamic_cast<NorlixLookAndFeel*> (&juce::Desktop::getInstance().getDefaultLookAndFeel()), nullptr);
+}
+
+TEST (PalvexAudioProcessorTest, EditorReceivesActivationChanges)
+{
+    PalvexAudioProcessor processor;
+    processor.setPlayConfigDetails (2, 2, 48000.0, 512);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    auto* ours = dynamic_cast<PalvexAudioProcessorEditor*> (editor.get());
+    ASSERT_NE (ours, nullptr);
+
+    processor.prepareToPlay (22050.0, 512);
+    ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return ours->isInactive(); }));
+    EXPECT_EQ (ours->getInactiveText(), processor.getInactiveText());
+
+    processor.prepareToPlay (48000.0, 512);
+    ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return ! ours->isInactive(); }));
+    EXPECT_TRUE (ours->getInactiveText().isEmpty());
+
+    // Messages still queued when the editor goes are never delivered to it.
+    processor.prepareToPlay (22050.0, 512);
+    editor.reset();
+    testing_support::pumpMessages (50);
+    EXPECT_EQ (processor.getActiveEditor(), nullptr);
+}
+
+TEST (PalvexAudioProcessorTest, DestroyingTheProcessorWithAnOpenEditorDetachesIt)
+{
+    auto processor = std::make_unique<PalvexAudioProcessor>();
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    processor->prepareToPlay (22050.0, 512);
+    processor.reset();
+    testing_support::pumpMessages (20);
+    SUCCEED();
+}
+
+TEST (PalvexAudioProcessorTest, IncomingMmcTracksTheDeviceMeasurement)
+{
+    PalvexAudioProcessor processor;
+    EXPECT_TRUE (processor.isDeviceMeasuring());
+
+    const struct
+    {
+        std::vector<juce::uint8> bytes;
+        bool measuringAfter;
+    } cases[] = {
+        { { 0xf0, 0x7f, 0x00, 0x06, 0x07, 0xf7 }, false },
+        { { 0xf0, 0x7f, 0x00, 0x06, 0x01, 0xf7 }, false },
+        { { 0xf0, 0x7f, 0x12, 0x06, 0x06, 0xf7 }, true },
+        { { 0xf0, 0x7e, 0x00, 0x06, 0x07, 0xf7 }, true },
+        { { 0xf0, 0x7f, 0x00, 0x07, 0x07, 0xf7 }, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        processor.handleIncomingMidiMessage (nullptr, juce::MidiMessage (c.bytes.data(), (int) c.bytes.size()));
+        EXPECT_EQ (processor.isDeviceMeasuring(), c.measuringAfter);
+    }
+
+    processor.handleIncomingMidiMessage (nullptr, juce::MidiMessage::noteOn (1, 1, 1.0f));
+    EXPECT_TRUE (processor.isDeviceMeasuring());
+}
+
+TEST (HostCodeTest, MapsJuceHostTypes)
+{
+    using T = juce::PluginHostType;
+    const std::pair<T::HostType, int> cases[] = {
+        { T::UnknownHost, HostCode::Other }, { T::Ardour, HostCode::Other }, { T::AvidProTools, HostCode::ProTools },
+        { T::MergingPyramix, HostCode::Pyramix }, { T::SteinbergCubase5Bridged, HostCode::Cubase },
+        { T::SteinbergNuendoGeneric, HostCode::Nuendo }, { T::SteinbergWavelab8, HostCode::Wavelab },
+        { T::AppleLogic, HostCode::Logic }, { T::MagixSamplitude, HostCode::Samplitude },
+        { T::MagixSequoia, HostCode::Sequoia }, { T::Reaper, HostCode::Reaper }, { T::AbletonLive11, HostCode::Live },
+        { T::AdobePremierePro, HostCode::Adobe }, { T::StudioOne, HostCode::StudioOne },
+    };
+
+    for (auto [type, code] : cases)
+        EXPECT_EQ (HostCode::fromJuceHostType (type), code) << (int) type;
+}

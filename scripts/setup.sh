@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the three deliverables and installs the
+# VST2 and VST3 plug-ins into ~/.vst and ~/.vst3.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh" release
+
+artefacts="$root/build/release/plugin/NorlixLinvero_artefacts/RelWithDebInfo"
+mkdir -p "$HOME/.vst" "$HOME/.vst3"
+install -m 755 "$artefacts/VST/Norlix Linvero.so" "$HOME/.vst/Norlix Linvero.so"
+rm -rf "$HOME/.vst3/Norlix Linvero.vst3"
+cp -R "$artefacts/VST3/Norlix Linvero.vst3" "$HOME/.vst3/"
+
+echo "Installed: $HOME/.vst/Norlix Linvero.so and $HOME/.vst3/Norlix Linvero.vst3"
+echo "AAX stand-in: $(find "$root/build/release/platform" -name '*AAX*.so' -print -quit 2>/dev/null)"
