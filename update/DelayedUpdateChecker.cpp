@@ -1,21 +1,14 @@
 #include "DelayedUpdateChecker.h"
 
-namespace
-{
-bool checkStarted = false;
-}
+#include "UpdateThread.h"
 
 void DelayedUpdateChecker::timerCallback()
 {
+    UpdateThread::getInstance().startUpdateCheck (false);
     stopTimer();
-
-    if (checkStarted)
-        return;
-
-    checkStarted = true;
 }
 
 bool DelayedUpdateChecker::hasStartedCheck() noexcept
 {
-    return checkStarted;
+    return updateCheckStarted;
 }

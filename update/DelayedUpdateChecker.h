@@ -3,8 +3,10 @@
 #include <juce_events/juce_events.h>
 
 /**
-    One-shot timer armed by every editor opening; its callback starts the
-    process-wide update check, at most once per process.
+    One-shot timer that each processor owns and arms whenever the host asks for
+    an editor. When it fires it starts the process-wide update check, which
+    happens at most once per process (and not at all after a manual check), then
+    stops itself.
 
     Threads: message thread.
 */
@@ -14,9 +16,10 @@ public:
     DelayedUpdateChecker() = default;
     ~DelayedUpdateChecker() override { stopTimer(); }
 
+    /** Starts the automatic update check, then stops the timer. */
     void timerCallback() override;
 
-    /** Whether a callback of any checker has started the update check in this process. */
+    /** Whether an update check has been started in this process, automatically or by hand. */
     static bool hasStartedCheck() noexcept;
 
 private:

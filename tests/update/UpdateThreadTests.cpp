@@ -1,0 +1,434 @@
+#include "LocalHttpServer.h"
+#include "UpdateTestSupport.h"
+
+#include "core/InterfaceTexts.h"
+#include "support/TestHelpers.h"
+#include "update/DelayedUpdateChecker.h"
+#include "update/NotifyListenerMessage.h"
+#include "update/UpdateThread.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+using namespace update_test_support;
+using testing_support::pumpMessages;
+using testing_support::pumpMessagesUntil;
+
+namespace
+{
+UpdateThread& updateThread()
+{
+    return UpdateThread::getInstance();
+}
+
+enum class Result
+{
+    error,
+    noNewVersion,
+    newVersion
+};
+
+struct Language
+{
+    const char* displayLanguage;
+    const char* error;
+    const char* noNewVersion;
+    const char* newVersion;
+    const char* lastCheck;
+};
+
+const Language english { "en-US",
+                         "There was an error checking for the latest version.",
+                         "No new version.",
+                         "New version available!",
+                         "Last check " };
+
+const Language german { "de-DE",
+                        "Es ist ein Fehler aufgetreten bei der Überprüfung auf eine neue Version.",
+                        "Keine neue Version.",
+                        "Neue Version verfügbar!",
+                        "Letzte Überprüfung " };
+
+std::string expectedResultLine (const Language& language, Result result)
+{
+    switch (result)
+    {
+        case Result::error:        return language.error;
+        case Result::noNewVersion: return language.noNewVersion;
+        case Result::newVersion:   return language.newVersion;
+    }
+
+    return {};
+}
+
+/** Checks "<result>\n<last check><time stamp>" with a time stamp such as "May 11 2020 / 18:09:39". */
+void expectStatus (const juce::String& status, const Language& language, Result result)
+{
+    const auto text = status.toStdString();
+    const auto prefix = expectedResultLine (language, result) + "\n" + language.lastCheck;
+
+    ASSERT_EQ (text.substr (0, prefix.size()), prefix) << "status: " << text;
+
+    const auto timeStamp = text.substr (prefix.size());
+    EXPECT_TRUE (std::regex_match (timeStamp, std::regex (R"(\S+ \d\d \d{4} / \d\d:\d\d:\d\d)")))
+        << "time stamp: " << timeStamp;
+
+    const auto today = juce::Time::getCurrentTime().formatted ("%b %d %Y").toStdString();
+    const auto yesterday = (juce::Time::getCurrentTime() - juce::RelativeTime::days (1)).formatted ("%b %d %Y").toStdString();
+    const auto date = timeStamp.substr (0, today.size());
+    EXPECT_TRUE (date == today || date == yesterday) << "time stamp: " << timeStamp;
+}
+
+juce::String versionList (const juce::String& productContent, const juce::String& productName = "norlixlinvero")
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SoftwareVersions>\n"
+           "  <othersoftware><versions><entry versionstring=\"9.0.0\" downloadurl=\"https://other.example/\"/></versions></othersoftware>\n"
+           "  <" + productName + ">" + productContent + "</" + productName + ">\n"
+           "</SoftwareVersions>\n";
+}
+
+juce::String entry (const juce::String& version, const juce::String& url)
+{
+    return "<entry versionstring=\"" + version + "\" downloadurl=\"" + url + "\"/>";
+}
+
+/** A check started by hand against the local server, with the listener in the slot. */
+class UpdateCheckTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (server.start());
+        updateThread().setVersionListAddressForTesting (server.getAddress());
+        updateThread().setListener (&listener);
+    }
+
+    void TearDown() override
+    {
+        updateThread().stopUpdateCheck();
+        pumpMessages (20);
+        closeUpdateDialogs();
+        updateThread().clearListener();
+        updateThread().setVersionListAddressForTesting (UpdateThread::getDefaultVersionListAddress());
+    }
+
+    /** Starts a check by hand and waits until the listener has been told. */
+    bool runCheck()
+    {
+        const auto callsBefore = listener.numCalls;
+        updateThread().startUpdateCheck (true);
+        return pumpMessagesUntil ([&] { return listener.numCalls > callsBefore; }, 60000);
+    }
+
+    /** Waits until a running check has ended and its messages have been delivered. */
+    bool waitForCheckToEnd()
+    {
+        return pumpMessagesUntil ([] { return ! updateThread().isThreadRunning(); }, 60000)
+               && (pumpMessages (50), true);
+    }
+
+    LocalHttpServer server;
+    RecordingListener listener;
+};
+
+//==============================================================================
+struct CheckCase
+{
+    const char* name;
+    LocalHttpServer::Behaviour behaviour;
+    bool unreachable;
+    int httpStatus;
+    juce::String body;
+    Result result;
+    const char* dialogVersion; // nullptr: no dialog
+    const char* dialogUrl;
+};
+
+const auto ok = LocalHttpServer::Behaviour::reply;
+
+const CheckCase checkCases[] = {
+    { "NewerVersion", ok, false, 200, versionList ("<versions>" + entry ("1.7.0", "https://www.norlix.com/download") + "</versions>"),
+      Result::newVersion, "1.7.0", "https://www.norlix.com/download" },
+    { "SameVersion", ok, false, 200, versionList ("<versions>" + entry ("1.6.0", "https://a/") + entry ("1.6", "https://b/") + "</versions>"),
+      Result::noNewVersion, nullptr, nullptr },
+    { "OlderVersion", ok, false, 200, versionList ("<versions>" + entry ("1.5.9", "https://a/") + "</versions>"),
+      Result::noNewVersion, nullptr, nullptr },
+    { "FourPartVersion", ok, false, 200, versionList ("<versions>" + entry ("1.6.0.1", "https://a/") + entry ("1.x.1", "https://b/") + "</versions>"),
+      Result::noNewVersion, nullptr, nullptr },
+    { "HigherFirst", ok, false, 200, versionList ("<versions>" + entry ("1.7.0", "https://a/") + entry ("1.6.5", "https://b/") + "</versions>"),
+      Result::newVersion, "1.7.0", "https://a/" },
+    { "HigherLast", ok, false, 200, versionList ("<versions>" + entry ("1.6.5", "https://a/") + entry ("2", "https://b/") + entry ("1.7.0", "https://c/") + "</versions>"),
+      Result::newVersion, "2", "https://b/" },
+    { "TwoEqualEntries", ok, false, 200, versionList ("<versions>" + entry ("1.7.0", "https://first/") + entry ("1.7.0", "https://second/") + "</versions>"),
+      Result::newVersion, "1.7.0", "https://first/" },
+    { "BetaSuffix", ok, false, 200, versionList ("<versions>" + entry ("1.7.0-beta2", "https://beta/") + "</versions>"),
+      Result::newVersion, "1.7.0-beta2", "https://beta/" },
+    { "MissingDownloadUrl", ok, false, 200, versionList ("<versions><entry versionstring=\"1.7.0\"/></versions>"),
+      Result::newVersion, "1.7.0", "" },
+    { "EntriesOfAnyName", ok, false, 200, versionList ("<versions>text<a versionstring=\"1.6.1\"/><b versionstring=\"1.6.2\" downloadurl=\"https://b/\"/></versions>"),
+      Result::newVersion, "1.6.2", "https://b/" },
+    { "ProductInCapitals", ok, false, 200, versionList ("<VERSIONS>" + entry ("1.7.0", "https://caps/") + "</VERSIONS>", "NorlixLinvero"),
+      Result::newVersion, "1.7.0", "https://caps/" },
+    { "AttributeInCapitals", ok, false, 200, versionList ("<versions><entry VersionString=\"1.7.0\" downloadurl=\"https://a/\"/></versions>"),
+      Result::noNewVersion, nullptr, nullptr },
+    { "SecondVersionsElementIgnored", ok, false, 200, versionList ("<versions>" + entry ("1.5.0", "https://a/") + "</versions><versions>" + entry ("1.7.0", "https://b/") + "</versions>"),
+      Result::noNewVersion, nullptr, nullptr },
+    { "NoVersionsElement", ok, false, 200, versionList (entry ("1.7.0", "https://a/")),
+      Result::noNewVersion, nullptr, nullptr },
+    { "NoProductElement", ok, false, 200, versionList ("<versions>" + entry ("1.7.0", "https://a/") + "</versions>", "norlixlinveroplus"),
+      Result::noNewVersion, nullptr, nullptr },
+    { "EmptyReply", ok, false, 200, "",
+      Result::error, nullptr, nullptr },
+    { "NotXml", ok, false, 200, "this is not XML <versions>",
+      Result::error, nullptr, nullptr },
+    { "TruncatedXml", ok, false, 200, versionList ("<versions>" + entry ("1.7.0", "https://a/") + "</versions>").upToFirstOccurrenceOf ("1.7", true, false),
+      Result::error, nullptr, nullptr },
+    { "ReplyCutShort", LocalHttpServer::Behaviour::cutShort, false, 200, versionList ("<versions>" + entry ("1.7.0", "https://a/") + "</versions>"),
+      Result::error, nullptr, nullptr },
+    { "HttpErrorStatus", ok, false, 404, versionList ("<versions>" + entry ("1.7.0", "https://a/") + "</versions>"),
+      Result::error, nullptr, nullptr },
+    { "NoReply", LocalHttpServer::Behaviour::closeAtOnce, false, 200, "",
+      Result::error, nullptr, nullptr },
+    { "Unreachable", ok, true, 200, "",
+      Result::error, nullptr, nullptr },
+};
+
+class WholeCheck : public UpdateCheckTest,
+                   public ::testing::WithParamInterface<std::tuple<CheckCase, Language>>
+{
+};
+
+TEST_P (WholeCheck, LeavesStatusAndOpensDialogForNewerVersion)
+{
+    const auto& c = std::get<0> (GetParam());
+    const auto& language = std::get<1> (GetParam());
+
+    loadInterfaceTexts (language.displayLanguage);
+
+    server.setBehaviour (c.behaviour);
+    server.setReply (c.httpStatus, c.body);
+
+    if (c.unreachable)
+        updateThread().setVersionListAddressForTesting (juce::URL ("http://127.0.0.1:" + juce::String (LocalHttpServer::findClosedPort()) + "/Software_Versions/software-versions.xml"));
+
+    ASSERT_TRUE (runCheck());
+    ASSERT_TRUE (waitForCheckToEnd());
+
+    EXPECT_EQ (listener.numCalls, 1);
+    expectStatus (listener.statusWhenTold, language, c.result);
+    EXPECT_EQ (updateThread().getStatusText(), listener.statusWhenTold);
+
+    const auto dialogs = findUpdateDialogs();
+
+    if (c.dialogVersion == nullptr)
+    {
+        EXPECT_TRUE (dialogs.empty());
+        EXPECT_EQ (listener.numDialogsWhenTold, 0u);
+        return;
+    }
+
+    ASSERT_EQ (dialogs.size(), 1u);
+    EXPECT_EQ (listener.numDialogsWhenTold, 1u) << "the dialog opens before the listener is told";
+
+    auto* content = getUpdateComponent (*dialogs.front());
+    ASSERT_NE (content, nullptr);
+    auto* link = dynamic_cast<juce::HyperlinkButton*> (content->getChildComponent (1));
+    ASSERT_NE (link, nullptr);
+    EXPECT_EQ (link->getButtonText(), juce::String ("Norlix Linvero - version ") + c.dialogVersion);
+    EXPECT_EQ (link->getURL().toString (true), juce::String (c.dialogUrl));
+}
+
+std::string checkCaseName (const ::testing::TestParamInfo<WholeCheck::ParamType>& info)
+{
+    return std::string (std::get<0> (info.param).name) + "_" + (std::get<1> (info.param).displayLanguage[0] == 'd' ? "German" : "English");
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, WholeCheck,
+                          ::testing::Combine (::testing::ValuesIn (checkCases), ::testing::Values (english, german)),
+                          checkCaseName);
+
+//==============================================================================
+TEST (VersionListAddress, IsHttpsOnTheUpdateServerWithTheFixedPath)
+{
+    const auto address = UpdateThread::getDefaultVersionListAddress();
+
+    EXPECT_EQ (address.getScheme(), "https");
+    EXPECT_TRUE (address.getDomain().isNotEmpty());
+    EXPECT_TRUE (address.toString (false).endsWith ("/Software_Versions/software-versions.xml"));
+    EXPECT_EQ (address.toString (false), "https://" + address.getDomain() + "/Software_Versions/software-versions.xml");
+}
+
+TEST (RunningVersion, IsTheEncodedPluginVersion)
+{
+    EXPECT_EQ (UpdateThread::getRunningVersion(), 0x10600);
+}
+
+TEST (UpdateThreadIdentity, IsOneNamedThreadPerProcess)
+{
+    EXPECT_EQ (&UpdateThread::getInstance(), &UpdateThread::getInstance());
+    EXPECT_EQ (UpdateThread::getInstance().getThreadName(), "UpdateThread");
+}
+
+//==============================================================================
+TEST (ListenerSlot, HoldsOneListenerThatTheNotificationCalls)
+{
+    RecordingListener first, second;
+    auto& thread = updateThread();
+
+    thread.setListener (&first);
+    thread.setListener (&second);
+    EXPECT_EQ (thread.getListener(), &second);
+
+    (new NotifyListenerMessage())->post();
+    pumpMessagesUntil ([&] { return second.numCalls > 0; }, 2000);
+    EXPECT_EQ (first.numCalls, 0);
+    EXPECT_EQ (second.numCalls, 1);
+
+    thread.clearListener();
+    EXPECT_EQ (thread.getListener(), nullptr);
+
+    (new NotifyListenerMessage())->post();
+    pumpMessages (50);
+    EXPECT_EQ (second.numCalls, 1);
+}
+
+//==============================================================================
+TEST_F (UpdateCheckTest, StoppingDuringAHangingFetchEndsTheThreadCleanly)
+{
+    server.setBehaviour (LocalHttpServer::Behaviour::hang);
+    const auto statusBefore = updateThread().getStatusText();
+
+    updateThread().startUpdateCheck (true);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return server.getNumConnections() == 1; }, 10000));
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    updateThread().stopUpdateCheck();
+    RecordProperty ("stopMilliseconds", juce::String (juce::Time::getMillisecondCounterHiRes() - started, 1).toStdString());
+
+    EXPECT_FALSE (updateThread().isThreadRunning());
+
+    pumpMessages (50);
+    EXPECT_EQ (listener.numCalls, 0);
+    EXPECT_EQ (updateThread().getStatusText(), statusBefore);
+    EXPECT_TRUE (findUpdateDialogs().empty());
+}
+
+TEST_F (UpdateCheckTest, StoppingWhenNoCheckRunsReturnsAtOnce)
+{
+    updateThread().stopUpdateCheck();
+    EXPECT_FALSE (updateThread().isThreadRunning());
+
+    // and a check can run afterwards
+    server.setReply (200, versionList ("<versions/>"));
+    loadInterfaceTexts ("en-US");
+    ASSERT_TRUE (runCheck());
+    expectStatus (listener.statusWhenTold, english, Result::noNewVersion);
+}
+
+TEST_F (UpdateCheckTest, AManualCheckAfterAStoppedOneRunsAgain)
+{
+    server.setBehaviour (LocalHttpServer::Behaviour::hang);
+    updateThread().startUpdateCheck (true);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return server.getNumConnections() == 1; }, 10000));
+    updateThread().stopUpdateCheck();
+
+    // The hanging connection keeps the server busy until it notices the client has gone,
+    // so use a fresh one.
+    LocalHttpServer second;
+    ASSERT_TRUE (second.start());
+    second.setReply (200, versionList ("<versions>" + entry ("1.7.0", "https://a/") + "</versions>"));
+    updateThread().setVersionListAddressForTesting (second.getAddress());
+
+    loadInterfaceTexts ("en-US");
+    ASSERT_TRUE (runCheck());
+    expectStatus (listener.statusWhenTold, english, Result::newVersion);
+}
+
+//==============================================================================
+/** The automatic check: at most once per process, and not after a manual one. */
+class OncePerProcess : public UpdateCheckTest
+{
+protected:
+    void SetUp() override
+    {
+        UpdateCheckTest::SetUp();
+        updateCheckStarted = false;
+        server.setReply (200, versionList ("<versions>" + entry ("1.5.0", "https://a/") + "</versions>"));
+        loadInterfaceTexts ("en-US");
+    }
+};
+
+TEST_F (OncePerProcess, TwoEditorsWithinTheDelayGiveOneAutomaticCheck)
+{
+    DelayedUpdateChecker first, second;
+    first.startTimer (20);
+    second.startTimer (20);
+    second.startTimer (60); // arming again restarts the countdown
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! first.isTimerRunning() && ! second.isTimerRunning(); }, 5000));
+    ASSERT_TRUE (waitForCheckToEnd());
+    pumpMessages (100);
+
+    EXPECT_TRUE (updateCheckStarted);
+    EXPECT_TRUE (DelayedUpdateChecker::hasStartedCheck());
+    EXPECT_EQ (server.getNumConnections(), 1);
+    EXPECT_EQ (listener.numCalls, 1);
+    expectStatus (listener.statusWhenTold, english, Result::noNewVersion);
+
+    // A later arming fires once more but starts nothing.
+    first.startTimer (10);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! first.isTimerRunning(); }, 5000));
+    pumpMessages (100);
+    EXPECT_FALSE (updateThread().isThreadRunning());
+    EXPECT_EQ (server.getNumConnections(), 1);
+}
+
+TEST_F (OncePerProcess, TheButtonWhileACheckRunsDoesNothing)
+{
+    server.setBehaviour (LocalHttpServer::Behaviour::hang);
+
+    updateThread().startUpdateCheck (true);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return server.getNumConnections() == 1; }, 10000));
+
+    updateThread().startUpdateCheck (true);
+    updateThread().startUpdateCheck (false);
+    pumpMessages (200);
+
+    EXPECT_TRUE (updateThread().isThreadRunning());
+    EXPECT_EQ (server.getNumConnections(), 1);
+}
+
+TEST_F (OncePerProcess, AfterAManualCheckTheAutomaticOneDoesNotStart)
+{
+    ASSERT_TRUE (runCheck());
+    ASSERT_TRUE (waitForCheckToEnd());
+    ASSERT_EQ (server.getNumConnections(), 1);
+
+    DelayedUpdateChecker checker;
+    checker.startTimer (10);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! checker.isTimerRunning(); }, 5000));
+    pumpMessages (100);
+
+    EXPECT_FALSE (updateThread().isThreadRunning());
+    EXPECT_EQ (server.getNumConnections(), 1);
+    EXPECT_EQ (listener.numCalls, 1);
+}
+
+TEST_F (OncePerProcess, AManualCheckRunsAfterTheAutomaticOne)
+{
+    DelayedUpdateChecker checker;
+    checker.startTimer (10);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return listener.numCalls == 1; }, 60000));
+    ASSERT_TRUE (waitForCheckToEnd());
+
+    updateThread().startUpdateCheck (false);
+    pumpMessages (100);
+    EXPECT_EQ (server.getNumConnections(), 1);
+
+    ASSERT_TRUE (runCheck());
+    EXPECT_EQ (server.getNumConnections(), 2);
+    EXPECT_EQ (listener.numCalls, 2);
+}
+} // namespace

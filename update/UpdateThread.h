@@ -1,0 +1,108 @@
+#pragma once
+
+#include "UpdateCheckFinishedListener.h"
+#include "VersionInfo.h"
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+/** Guards UpdateThread's status text, and nothing else. Lives as long as the library. */
+extern juce::CriticalSection updateStatusLock;
+
+/** True once an update check has been started in this process; never reset. Message thread. */
+extern bool updateCheckStarted;
+
+/**
+    The process-wide update checker: a background thread that fetches the maker's
+    version list, compares it with the running version and leaves a status text
+    (the outcome and the time of the check). When the list names a newer version
+    it posts a ShowDialogMessage; after every check it posts a NotifyListenerMessage,
+    which tells the one listener on the message thread.
+
+    The thread runs one check and ends. The automatic check (DelayedUpdateChecker)
+    happens at most once per process and not at all after a manual one; a manual
+    check starts whenever none is running.
+
+    The fetch has a bounded connection and read time-out, and stopUpdateCheck()
+    cancels a fetch in progress, so the thread always ends by itself and is never
+    killed.
+
+    Threads: run() on the update thread; getStatusText() on any thread; everything
+    else on the message thread.
+*/
+class UpdateThread : public juce::Thread
+{
+public:
+    /** Stops a running check and waits for the thread to end. */
+    ~UpdateThread() override;
+
+    /** The process's update thread, built on first use. */
+    static UpdateThread& getInstance();
+
+    /** A copy of the status text, taken under updateStatusLock. Any thread. */
+    juce::String getStatusText() const;
+
+    /** Fills the listener slot, replacing any earlier listener. */
+    void setListener (UpdateCheckFinishedListener* newListener);
+
+    /** Empties the listener slot, whoever filled it. */
+    void clearListener();
+
+    /** The listener slot. */
+    UpdateCheckFinishedListener* getListener() const;
+
+    /** Starts a check when none is running and either none was started yet in this
+        process or force is true; otherwise does nothing. */
+    void startUpdateCheck (bool force);
+
+    /** Asks a running check to stop, cancels its fetch and waits until the thread has ended. */
+    void stopUpdateCheck();
+
+    /** The address of the version list on the maker's update server. */
+    static juce::URL getDefaultVersionListAddress();
+
+    /** Points the following checks at another address; tests use a local server. */
+    void setVersionListAddressForTesting (const juce::URL& address);
+
+    /** The address that the next check fetches. */
+    juce::URL getVersionListAddress() const;
+
+    /** The running plug-in's version, encoded by parseVersionNumber. */
+    static int getRunningVersion();
+
+    /** Picks the entry of a version list whose version is the highest one above
+        runningVersion (the first of equal ones); nullptr when there is none. */
+    static std::unique_ptr<VersionInfo> findNewerVersion (const juce::XmlElement& versionList,
+                                                          int runningVersion);
+
+    /** One check. */
+    void run() override;
+
+    /** Connection time-out of the fetch; a reply that stalls for as long is abandoned too. */
+    static constexpr int connectionTimeoutMs = 10000;
+
+    /** The whole fetch is abandoned after this time. */
+    static constexpr int fetchTimeoutMs = 60000;
+
+    /** Replies larger than this are not accepted. */
+    static constexpr int maxReplyBytes = 1024 * 1024;
+
+private:
+    UpdateThread();
+
+    std::unique_ptr<juce::XmlElement> fetchVersionList (const juce::URL& address);
+    bool readReply (juce::WebInputStream& stream, juce::MemoryBlock& reply);
+    void setStatusToResult (const char* resultKey, const juce::String& timeStamp);
+
+    UpdateCheckFinishedListener* listener = nullptr;
+    juce::String statusText;
+
+    juce::URL versionListAddress;
+    juce::URL addressOfRunningCheck;
+
+    juce::CriticalSection streamLock;
+    juce::WebInputStream* activeStream = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UpdateThread)
+};
