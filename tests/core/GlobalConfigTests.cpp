@@ -13,8 +13,10 @@ protected:
     void SetUp() override
     {
         savedFlag = autoUpdateCheckEnabled;
+        // A unique name, since test processes run in parallel.
         appData = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("LinveroGlobalConfigTest", {}, false);
+                      .getChildFile ("LinveroGlobalConfigTest-" + juce::Uuid().toString());
+        ASSERT_FALSE (appData.exists());
         ASSERT_TRUE (appData.createDirectory().wasOk());
         settingsFile = getGlobalConfigFile (appData);
     }
