@@ -460,7 +460,8 @@ Sheet scrollbarsPage (NorlixLookAndFeel& lf)
 
                            const auto length = vertical ? h : w;
                            const auto buttonSize = lf.getScrollbarButtonSize (bar);
-                           lf.drawScrollbar (g, bar, 0, buttonSize, vertical ? w : length - 2 * buttonSize, vertical ? length - 2 * buttonSize : h,
+                           lf.drawScrollbar (g, bar, vertical ? 0 : buttonSize, vertical ? buttonSize : 0,
+                                             vertical ? w : length - 2 * buttonSize, vertical ? length - 2 * buttonSize : h,
                                              vertical, buttonSize + 60, 50, true, true);
                        });
         }
