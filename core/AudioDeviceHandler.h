@@ -1,21 +1,38 @@
 #pragma once
 
 #include "DeviceState.h"
+#include "SampleFifo.h"
+#include "../platform/AsioDeviceManager.h"
 #include "../platform/MidiOutputPort.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include <atomic>
+#include <memory>
 
 /**
-    The per-instance link to the metering device: finds its driver and MIDI
-    output, tracks the device state, opens the device for routing on request
-    and feeds it from a per-channel sample FIFO.
+    The per-instance link to the metering device: finds the device's ASIO
+    driver and MIDI output, keeps the device state that the editor shows,
+    opens the device for routing on request, closes it again and feeds it
+    from a per-channel sample FIFO.
 
-    Threads: the processor's thread for construction, setFormat and
-    destruction; the message thread for requests and forced probes; its own
-    thread ("USB Audio Device Handler") for probes and opening; the host's
-    audio thread for pushAudio and MIDI sends.
+    Its thread ("USB Audio Device Handler") sleeps until notified and then
+    probes, opens or closes; the processor's timer runs a forced probe on the
+    message thread. Every change of state it makes is broadcast (change
+    message, delivered on the message thread).
+
+    Threads:
+    - construction and destruction: the processor's thread (the thread must be stopped first);
+    - setFormat: the host's preparing thread;
+    - requestState, forceProbe, getDisplayName, changeListenerCallback: message thread;
+    - run with its probes, openings and closings: the device-link thread;
+    - pushAudio and pushSamples: the host's audio thread;
+    - the audio-device callbacks: the device's callback thread (audioDeviceAboutToStart
+      and audioDeviceStopped: the thread that starts or stops the device);
+    - sendMidiBuffer and sendMidiMessage: any thread, under deviceLock.
+
+    Locks, in the order they may be taken: deviceLock (recursive), the message-manager
+    lock, the device-manager lock (private), fifoLock. The state is atomic and taken by no lock.
 */
 class AudioDeviceHandler : public juce::Thread,
                            public juce::AudioIODeviceCallback,
@@ -23,62 +40,139 @@ class AudioDeviceHandler : public juce::Thread,
                            public juce::ChangeBroadcaster
 {
 public:
+    /** The ASIO driver names searched for, in order; when both are installed, the last one is used. */
+    static const juce::String asioDriverNames[2];
+    /** A MIDI output port whose name contains one of these is the device's. */
+    static const juce::String midiOutputPortNames[5];
+    /** The device's MIDI input port patterns (no input is opened). */
+    static const juce::String midiInputPortNames[5];
+
+    /** The driver name as shown to the user: without "ASIO Driver", trimmed. */
+    static juce::String makeDisplayName (const juce::String& driverName);
+
+    /** Builds the link in state NoDevice; owner gets the device's MIDI input (none is opened). */
     explicit AudioDeviceHandler (juce::MidiInputCallback* owner);
+    /** Closes the device and releases the ports, the FIFO and the device manager. */
     ~AudioDeviceHandler() override;
 
+    /** The device-link thread: waits for notifications, then probes, opens or closes. */
     void run() override;
 
-    /** Queues one block of samples for the device while it runs. Audio thread. */
+    /** Queues one block for the device while it runs; rings beyond the source's
+        numChannels channels get silence. Audio thread. */
     virtual void pushSamples (const float* const* channels, int numChannels, int numSamples);
-    /** Queues the buffer's channels. Audio thread. */
+    /** Queues the buffer's channels for the device while it runs. Audio thread. */
     virtual void pushAudio (const juce::AudioBuffer<float>& buffer);
 
+    /** Plays what the FIFO holds (silence for the rest) when the output count equals the FIFO's. */
     void audioDeviceIOCallbackWithContext (const float* const* inputs, int numInputs,
                                            float* const* outputs, int numOutputs, int numSamples,
                                            const juce::AudioIODeviceCallbackContext& context) override;
+    /** Empties the FIFO and sizes it to the device's active outputs. */
     void audioDeviceAboutToStart (juce::AudioIODevice* device) override;
+    /** Routing ended (switched off, or the device stopped): state NoDevice, change message. */
     void audioDeviceStopped() override;
+    /** Keeps the device's error report. */
     void audioDeviceError (const juce::String& message) override;
 
+    /** Wakes the thread when the device manager reports a change. Message thread. */
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
-    /** Stores the channel count and rate the device should take and wakes the thread. */
+    //==============================================================================
+    /** Stores the channel count and rate to route with and wakes the thread. */
     void setFormat (juce::int64 channels, int newSampleRate);
-    /** Asks the thread for a state (DeviceFound or Routing). Message thread. */
+    /** True for 2 or 6 channels at 44100 to 96000 Hz. */
+    bool isFormatSupported() const;
+    /** Asks the thread for a state: Routing (from DeviceFound) or DeviceFound (from Routing). Message thread. */
     void requestState (int newState);
     /** Probes for the device under deviceLock. Message thread. */
     void forceProbe();
 
-    /** Sends every event of the buffer under deviceLock. */
+    /** Finds the device's MIDI output port by name and opens it (re)placing the current one. */
+    void openMidiOutput();
+    /** Sends every event of the buffer at once, under deviceLock. */
     void sendMidiBuffer (const juce::MidiBuffer& buffer);
-    /** Sends one message under deviceLock. */
+    /** Sends one message at once, under deviceLock. */
     void sendMidiMessage (const juce::MidiMessage& message);
+    /** Whether a MIDI output is open; a hint that may be tested without deviceLock. */
+    bool hasMidiOutput() const noexcept { return midiOutputOpen.load(); }
 
-    juce::String getDisplayName() const { return displayName; }
-
-    int getState() const noexcept { return (int) (states.load() & 0xffffffff); }
+    //==============================================================================
+    int getState() const noexcept { return (int) (states.load() & 0xffffffffu); }
     int getRequestedState() const noexcept { return (int) (states.load() >> 32); }
 
-    juce::int64 getChannelCount() const noexcept { return channelCount; }
-    int getSampleRate() const noexcept { return sampleRate; }
+    /** The driver name for the user; kept when the device goes away. */
+    juce::String getDisplayName() const;
+    /** The driver that the last probe found and opened, or empty. */
+    juce::String getDriverName() const;
+    /** The last error that the device reported. */
+    juce::String getLastError() const;
 
+    juce::int64 getChannelCount() const;
+    int getSampleRate() const;
+    bool isDeviceRunning() const noexcept { return deviceRunning.load(); }
+
+    /** The device manager that holds the ASIO device. */
+    juce::AudioDeviceManager& getDeviceManager() noexcept { return deviceManager; }
+
+    //==============================================================================
     const bool routingEnabled = true;
     const bool midiEnabled = true;
-    std::atomic<bool> deviceRunning { false };
-
-    juce::CriticalSection deviceLock;
-    std::unique_ptr<platform::MidiOutputPort> midiOutput;
 
 private:
+    std::atomic<bool> deviceRunning { false };
+
+public:
+    /** Guards the format and the MIDI output; taken around every MIDI send. */
+    juce::CriticalSection deviceLock;
+
+private:
+    struct Format
+    {
+        juce::int64 channels;
+        int sampleRate;
+    };
+
+    struct ListenerToken;
+    class RegisterCallbackMessage;
+
+    void probeDevice (bool force);
+    bool searchAndTryDriver();
+    bool startRouting();
+    bool openForRouting (juce::String& error);
+    void closeDevice (bool syncMidi);
+    void syncDeviceLock();
+    bool hasOpenDevice();
+    Format getFormat() const;
+    void postRegisterMessage (bool add);
+
     void setState (int newState) noexcept;
     void setStates (int newState, int newRequest) noexcept;
+    bool compareAndSetState (int expected, int newState) noexcept;
 
     juce::int64 channelCount = 0;
     int sampleRate = 0;
+    juce::CriticalSection deviceManagerLock;
+    platform::AsioDeviceManager deviceManager;
+    juce::CriticalSection nameLock;
+    juce::String driverName;
     juce::String displayName;
-    juce::MidiInputCallback* midiInputCallback;
 
-    // current state in the low word, requested state in the high word
+public:
+    /** The device's MIDI output; use it only while holding deviceLock. */
+    std::unique_ptr<platform::MidiOutputPort> midiOutput;
+
+private:
+    std::atomic<bool> midiOutputOpen { false };
+    std::unique_ptr<juce::MidiInput> midiInput;
+    juce::MidiInputCallback* midiInputCallback;
+    std::shared_ptr<ListenerToken> listenerToken;
+    juce::CriticalSection fifoLock;
+    SampleFifo fifo;
+    juce::SpinLock errorLock;
+    juce::String lastError;
+
+    // current state in the low word, requested state in the high word, so that both change in one store
     std::atomic<juce::uint64> states;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioDeviceHandler)

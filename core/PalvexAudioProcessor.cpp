@@ -297,7 +297,7 @@ void PalvexAudioProcessor::followHostTransport()
 
 void PalvexAudioProcessor::onHostStart()
 {
-    if (deviceHandler.midiOutput == nullptr || ! dawFollowTransport.getValue())
+    if (! deviceHandler.hasMidiOutput() || ! dawFollowTransport.getValue())
         return;
 
     transportMessages.clear();
@@ -311,7 +311,7 @@ void PalvexAudioProcessor::onHostStart()
 
 void PalvexAudioProcessor::onHostStop()
 {
-    if (deviceHandler.midiOutput == nullptr || ! dawFollowTransport.getValue())
+    if (! deviceHandler.hasMidiOutput() || ! dawFollowTransport.getValue())
         return;
 
     deviceHandler.sendMidiMessage (makeMmc (mmcStop));
