@@ -35,6 +35,10 @@ UpdateThread::UpdateThread()
     : juce::Thread ("UpdateThread"),
       versionListAddress (getDefaultVersionListAddress())
 {
+    // The network layer keeps a process-wide lock that it creates on first use.
+    // Using it once here, before this object is fully built, makes that lock
+    // outlive this object, so that the destructor can still cancel a fetch at unload.
+    juce::WebInputStream (juce::URL(), false);
 }
 
 UpdateThread::~UpdateThread()

@@ -2,11 +2,15 @@
 #include "WindowIconReader.h"
 
 #include "core/InterfaceTexts.h"
+#include "editor/NorlixLookAndFeel.h"
 #include "support/TestHelpers.h"
 #include "update/ShowDialogMessage.h"
 #include "update/UpdateComponent.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ostream>
 
 
 using namespace update_test_support;
@@ -86,6 +90,11 @@ const AddressCase addressCases[] = {
     { "smb://server/share/setup.exe", false },
     { "mailto:support@norlix.com", false },
 };
+
+void PrintTo (const AddressCase& c, std::ostream* os)
+{
+    *os << "\"" << c.address << "\" " << (c.opens ? "opens" : "is not opened");
+}
 
 class DownloadLinkAddress : public ::testing::TestWithParam<AddressCase>
 {
@@ -167,6 +176,20 @@ void expectDialog (juce::DialogWindow& dialog, const DialogTexts& texts, const j
     EXPECT_EQ (okButtonOf (*content)->getButtonText(), "OK");
 }
 
+/** Makes the plug-in's look and feel the default, as a processor does; closes the dialogs before it goes. */
+struct ScopedPluginLookAndFeel
+{
+    ScopedPluginLookAndFeel()  { juce::Desktop::getInstance().setDefaultLookAndFeel (&lookAndFeel); }
+
+    ~ScopedPluginLookAndFeel()
+    {
+        closeUpdateDialogs();
+        juce::Desktop::getInstance().setDefaultLookAndFeel (nullptr);
+    }
+
+    NorlixLookAndFeel lookAndFeel;
+};
+
 void saveToGallery (juce::DialogWindow& dialog, const juce::String& name)
 {
     auto folder = juce::File (LINVERO_GALLERY_DIR);
@@ -195,6 +218,7 @@ const DialogTexts germanDialog { "de-DE",
 
 TEST_F (NewVersionDialog, ShowsTheEnglishTexts)
 {
+    ScopedPluginLookAndFeel lookAndFeel;
     loadInterfaceTexts (englishDialog.displayLanguage);
     auto* dialog = openDialog ("1.7.0", "https://www.norlix.com/download");
     ASSERT_NE (dialog, nullptr);
@@ -206,6 +230,7 @@ TEST_F (NewVersionDialog, ShowsTheEnglishTexts)
 
 TEST_F (NewVersionDialog, ShowsTheGermanTexts)
 {
+    ScopedPluginLookAndFeel lookAndFeel;
     loadInterfaceTexts (germanDialog.displayLanguage);
     auto* dialog = openDialog ("1.7.0", "https://www.norlix.com/download");
     ASSERT_NE (dialog, nullptr);
@@ -265,7 +290,18 @@ TEST_P (NewVersionDialogDismissal, ClosesAndDeletesTheDialog)
 }
 
 INSTANTIATE_TEST_SUITE_P (AllWays, NewVersionDialogDismissal,
-                          ::testing::Values (Dismissal::okButton, Dismissal::escapeKey, Dismissal::closeButton));
+                          ::testing::Values (Dismissal::okButton, Dismissal::escapeKey, Dismissal::closeButton),
+                          [] (const ::testing::TestParamInfo<Dismissal>& info) -> std::string
+                          {
+                              switch (info.param)
+                              {
+                                  case Dismissal::okButton:    return "OkButton";
+                                  case Dismissal::escapeKey:   return "EscapeKey";
+                                  case Dismissal::closeButton: return "CloseButton";
+                              }
+
+                              return "Unknown";
+                          });
 
 //==============================================================================
 TEST_F (NewVersionDialog, GivesEveryWindowTheGearIcon)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <regex>
 #include <string>
 
@@ -194,6 +195,16 @@ const CheckCase checkCases[] = {
     { "Unreachable", ok, true, 200, "",
       Result::error, nullptr, nullptr },
 };
+
+void PrintTo (const CheckCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+void PrintTo (const Language& language, std::ostream* os)
+{
+    *os << language.displayLanguage;
+}
 
 class WholeCheck : public UpdateCheckTest,
                    public ::testing::WithParamInterface<std::tuple<CheckCase, Language>>

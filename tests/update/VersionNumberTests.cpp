@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <ostream>
 
 namespace
 {
@@ -65,6 +66,11 @@ const VersionCase versionCases[] = {
     { "0.0.2147483647", INT_MAX },
     { "0.0.2147483648", INT_MAX },
 };
+
+void PrintTo (const VersionCase& c, std::ostream* os)
+{
+    *os << "\"" << c.text << "\" -> " << c.expected;
+}
 
 class ParseVersionNumber : public ::testing::TestWithParam<VersionCase>
 {
