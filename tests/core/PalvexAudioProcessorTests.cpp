@@ -400,3 +400,24 @@ TEST (HostCodeTest, MapsJuceHostTypes)
     for (auto [type, code] : cases)
         EXPECT_EQ (HostCode::fromJuceHostType (type), code) << (int) type;
 }
+
+TEST (PalvexAudioProcessorTest, Vst2FormTakesTheSameLayoutCheck)
+{
+    // Every host and form, Wavelab's VST2 form included, is checked by the real input count.
+    juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_VST;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST);
+    PalvexAudioProcessor processor;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Undefined;
+
+    ASSERT_EQ (processor.wrapperType, juce::AudioProcessor::wrapperType_VST);
+
+    for (int channels : { 2, 6 })
+    {
+        processor.setPlayConfigDetails (channels, channels, 48000.0, 512);
+        processor.prepareToPlay (48000.0, 512);
+        EXPECT_TRUE (processor.isActive());
+        EXPECT_EQ (processor.getCheckedInputCount(), channels);
+        EXPECT_EQ (processor.getDeviceChannelCount(), channels);
+    }
+}
