@@ -239,7 +239,9 @@ void AudioDeviceHandler::probeDevice (bool force)
 
     if (current != DeviceState::DeviceFound && current != DeviceState::Routing)
     {
-        const juce::MessageManagerLock mml (this);
+        // Only the device-link thread watches itself: a thread that has been stopped
+        // would otherwise keep a forced probe on the message thread from ever searching.
+        const juce::MessageManagerLock mml (juce::Thread::getCurrentThread() == this ? this : nullptr);
 
         if (! mml.lockWasGained())
             return;
