@@ -1,0 +1,30 @@
+#include "AudioRoutingMenuPanel.h"
+
+AudioRoutingMenuPanel::AudioRoutingMenuPanel (PalvexAudioProcessor& processorToUse)
+    : processor (processorToUse)
+{
+    routing = std::make_unique<RoutingComponent> (processor);
+    addAndMakeVisible (*routing);
+    updateContentHeight();
+}
+
+AudioRoutingMenuPanel::~AudioRoutingMenuPanel()
+{
+    routing.reset();
+}
+
+void AudioRoutingMenuPanel::updateContentHeight()
+{
+    setContentHeight (routing->layoutRows (12, getWidth()) + 12);
+}
+
+void AudioRoutingMenuPanel::resized()
+{
+    updateContentHeight();
+}
+
+void AudioRoutingMenuPanel::refresh()
+{
+    routing->rebuildRows();
+    updateContentHeight();
+}

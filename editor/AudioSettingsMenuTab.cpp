@@ -1,0 +1,24 @@
+#include "AudioSettingsMenuTab.h"
+
+#include "AudioRoutingMenuPanel.h"
+
+AudioSettingsMenuTab::AudioSettingsMenuTab (PalvexAudioProcessor& processor)
+{
+    setName ("Audio");
+    addPanel ("Audio Routing", std::make_unique<AudioRoutingMenuPanel> (processor));
+    resizePanels();
+
+    for (int i = 0; i < getNumPanels(); ++i)
+        getHead (i)->setExpanded (true);
+
+    updatePanelHeights (false);
+    updateTexts();
+}
+
+AudioSettingsMenuTab::~AudioSettingsMenuTab() = default;
+
+void AudioSettingsMenuTab::updateTexts()
+{
+    if (auto* head = getHead (0))
+        head->setTooltip (juce::translate ("tt_audiorouting"));
+}

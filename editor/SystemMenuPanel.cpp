@@ -1,0 +1,140 @@
+#include "SystemMenuPanel.h"
+
+#include "core/GlobalConfig.h"
+#include "update/UpdateThread.h"
+
+const juce::String buildDateTime = juce::String (__DATE__) + " / " + juce::String (__TIME__);
+
+namespace
+{
+const juce::String productName ("Norlix Linvero");
+const juce::String versionNumber ("1.6.0");
+const juce::String buildIdentifier ("3c939a0");
+const juce::String productNumber ("QD71846");
+} // namespace
+
+juce::String SystemMenuPanel::getVersionText()
+{
+    return versionNumber + "-" + buildIdentifier.paddedLeft ('0', 4) + " (64Bit)";
+}
+
+juce::File SystemMenuPanel::getPluginFile()
+{
+    // JUCE finds this through dladdr on one of its own functions, which are
+    // linked into the plug-in module with hidden visibility: the result is the
+    // module's own file, not the host's executable.
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+}
+
+juce::File SystemMenuPanel::getReleaseNotesFile()
+{
+    return getReleaseNotesFile (juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory));
+}
+
+juce::File SystemMenuPanel::getReleaseNotesFile (const juce::File& applicationDataFolder)
+{
+    const auto fileName = "Norlix_Linvero_V" + versionNumber.replaceCharacter ('.', '-') + "_Release_Notes_EN.pdf";
+
+    return applicationDataFolder.getChildFile ("Norlix")
+        .getChildFile ("Linvero")
+        .getChildFile (fileName);
+}
+
+//==============================================================================
+SystemMenuPanel::SystemMenuPanel()
+{
+    const std::pair<const char*, juce::String> rows[numInfoRows] = {
+        { "PlugIn name", productName },
+        { "Software version", getVersionText() },
+        { "Product number", productNumber },
+        { "Build date", buildDateTime },
+        { "PlugIn path", getPluginFile().getFullPathName() }
+    };
+
+    for (size_t i = 0; i < infoRows.size(); ++i)
+    {
+        infoRows[i] = std::make_unique<LabeledMenuComponent> (juce::translate (rows[i].first), rows[i].second);
+        addAndMakeVisible (*infoRows[i]);
+    }
+
+    documentationButton = std::make_unique<MenuButton> (juce::translate ("View Documentation"));
+    updateButton = std::make_unique<MenuButton> (juce::translate ("Check for update"));
+
+    for (auto* button : { documentationButton.get(), updateButton.get() })
+    {
+        addAndMakeVisible (*button);
+        button->addListener (this);
+    }
+
+    statusLabel = std::make_unique<juce::Label> (juce::String(), UpdateThread::getInstance().getStatusText());
+    addAndMakeVisible (*statusLabel);
+    statusLabel->setFont (juce::Font (15.0f, juce::Font::plain));
+    statusLabel->setColour (juce::Label::textColourId, juce::Colour (0xffffffff));
+    statusLabel->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
+    statusLabel->setJustificationType (juce::Justification::topLeft);
+
+    autoCheckBox = std::make_unique<juce::ToggleButton>();
+    addAndMakeVisible (*autoCheckBox);
+    autoCheckBox->setButtonText (juce::translate ("Enable automatic update checking on startup"));
+    autoCheckBox->addListener (this);
+    autoCheckBox->setToggleState (autoUpdateCheckEnabled, juce::dontSendNotification);
+
+    UpdateThread::getInstance().setListener (this);
+}
+
+SystemMenuPanel::~SystemMenuPanel()
+{
+    // Children go in reverse order of addition.
+    autoCheckBox.reset();
+    statusLabel.reset();
+    updateButton.reset();
+    documentationButton.reset();
+
+    for (auto i = infoRows.size(); i > 0; --i)
+        infoRows[i - 1].reset();
+
+    UpdateThread::getInstance().clearListener();
+}
+
+void SystemMenuPanel::resized()
+{
+    const auto w = getWidth();
+
+    if (w <= 0)
+        return;
+
+    auto y = 12;
+
+    for (auto& row : infoRows)
+        y += row->layoutRow (y, w);
+
+    documentationButton->setBounds (8, y, 160, 30);
+    y += documentationButton->getHeight() + 12;
+
+    autoCheckBox->setBounds (8, y, 320, 36);
+    y += autoCheckBox->getHeight() + 12;
+
+    updateButton->setBounds (8, y, 160, 30);
+    statusLabel->setBounds (180, y - 6, w - 192, 48);
+
+    setContentHeight (y + updateButton->getHeight() + 24);
+}
+
+void SystemMenuPanel::refresh()
+{
+}
+
+void SystemMenuPanel::buttonClicked (juce::Button* button)
+{
+    if (button == updateButton.get())
+        UpdateThread::getInstance().startUpdateCheck (true);
+    else if (button == autoCheckBox.get())
+        autoUpdateCheckEnabled = autoCheckBox->getToggleState();
+    else if (button == documentationButton.get())
+        getReleaseNotesFile().revealToUser();
+}
+
+void SystemMenuPanel::updateCheckFinished()
+{
+    statusLabel->setText (UpdateThread::getInstance().getStatusText(), juce::dontSendNotification);
+}

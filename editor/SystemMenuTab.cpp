@@ -1,0 +1,24 @@
+#include "SystemMenuTab.h"
+
+#include "SystemMenuPanel.h"
+
+SystemMenuTab::SystemMenuTab()
+{
+    setName ("System");
+    addPanel ("Info", std::make_unique<SystemMenuPanel>());
+    resizePanels();
+
+    for (int i = 0; i < getNumPanels(); ++i)
+        getHead (i)->setExpanded (true);
+
+    updatePanelHeights (false);
+    updateTexts();
+}
+
+SystemMenuTab::~SystemMenuTab() = default;
+
+void SystemMenuTab::updateTexts()
+{
+    if (auto* head = getHead (0))
+        head->setTooltip (juce::translate ("tt_info"));
+}

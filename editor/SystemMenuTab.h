@@ -1,0 +1,22 @@
+#pragma once
+
+#include "MenuTabBase.h"
+
+/**
+    The settings window's "System" tab: the System panel under the head "Info".
+
+    Threads: message thread only.
+*/
+class SystemMenuTab : public MenuTabBase
+{
+public:
+    /** Builds the head and the panel, open. */
+    SystemMenuTab();
+    ~SystemMenuTab() override;
+
+    /** Gives the head its tooltip again. */
+    void updateTexts() override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SystemMenuTab)
+};

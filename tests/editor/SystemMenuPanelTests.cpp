@@ -1,0 +1,208 @@
+#include "EditorTestSupport.h"
+#include "SettingsTestSupport.h"
+#include "editor/SystemMenuPanel.h"
+#include "update/UpdateThread.h"
+
+#include <regex>
+
+using namespace editor_testing;
+using namespace settings_testing;
+
+namespace
+{
+const char* const captionKeys[] = { "PlugIn name", "Software version", "Product number", "Build date", "PlugIn path" };
+} // namespace
+
+TEST (SystemMenuPanel, FiveInformationRows)
+{
+    ScopedInterfaceTexts texts ("en");
+    SystemMenuPanel panel;
+
+    const juce::String values[] = {
+        "Norlix Linvero",
+        "1.6.0-3c939a0 (64Bit)",
+        "QD71846",
+        buildDateTime,
+        juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName()
+    };
+
+    for (int i = 0; i < SystemMenuPanel::numInfoRows; ++i)
+    {
+        SCOPED_TRACE (i);
+        auto& row = panel.getInfoRow (i);
+        EXPECT_EQ (row.getParentComponent(), &panel);
+        EXPECT_EQ (row.getLabel (0)->getText(), captionKeys[i]);
+        EXPECT_EQ (row.getLabel (1)->getText(), values[i]);
+        EXPECT_EQ (panel.getChildComponent (i), &row);
+    }
+
+    EXPECT_EQ (SystemMenuPanel::getVersionText(), "1.6.0-3c939a0 (64Bit)");
+    EXPECT_TRUE (std::regex_match (buildDateTime.toStdString(),
+                                   std::regex ("[A-Z][a-z]{2} [ 123][0-9] [0-9]{4} / [0-2][0-9]:[0-5][0-9]:[0-5][0-9]")))
+        << buildDateTime;
+}
+
+TEST (SystemMenuPanel, GermanCaptionsAndButtons)
+{
+    ScopedInterfaceTexts texts ("de");
+    SystemMenuPanel panel;
+
+    EXPECT_EQ (panel.getInfoRow (0).getLabel (0)->getText(), "PlugIn-Name");
+    EXPECT_EQ (panel.getInfoRow (1).getLabel (0)->getText(), "Software-Version");
+    EXPECT_EQ (panel.getInfoRow (4).getLabel (0)->getText(), "PlugIn-Pfad");
+    EXPECT_EQ (panel.getUpdateButton().getButtonText(), "Update suchen");
+    EXPECT_EQ (panel.getAutoCheckBox().getButtonText(), "Automatische Updatesuche beim Start aktivieren");
+}
+
+TEST (SystemMenuPanel, ChildrenAndTheirLooks)
+{
+    ScopedInterfaceTexts texts ("en");
+    SystemMenuPanel panel;
+
+    EXPECT_EQ (panel.getNumChildComponents(), 9);
+    EXPECT_EQ (panel.getChildComponent (5), &panel.getDocumentationButton());
+    EXPECT_EQ (panel.getChildComponent (6), &panel.getUpdateButton());
+    EXPECT_EQ (panel.getChildComponent (7), &panel.getStatusLabel());
+    EXPECT_EQ (panel.getChildComponent (8), &panel.getAutoCheckBox());
+
+    EXPECT_EQ (panel.getDocumentationButton().getButtonText(), "View Documentation");
+    EXPECT_EQ (panel.getUpdateButton().getButtonText(), "Check for update");
+    EXPECT_EQ (panel.getAutoCheckBox().getButtonText(), "Enable automatic update checking on startup");
+    EXPECT_EQ (panel.getAutoCheckBox().getName(), "");
+
+    auto& status = panel.getStatusLabel();
+    EXPECT_EQ (status.getName(), "");
+    EXPECT_EQ (status.getFont().getHeight(), 15.0f);
+    EXPECT_FALSE (status.getFont().isBold());
+    EXPECT_EQ (status.findColour (juce::Label::textColourId), juce::Colour (0xffffffff));
+    EXPECT_EQ (status.findColour (juce::TextEditor::backgroundColourId), juce::Colour (0x00000000));
+    EXPECT_EQ (status.getJustificationType(), juce::Justification::topLeft);
+}
+
+TEST (SystemMenuPanel, LayoutAtWidth400AndWidth0)
+{
+    SystemMenuPanel panel;
+    panel.setSize (400, 10);
+
+    for (int i = 0; i < SystemMenuPanel::numInfoRows; ++i)
+        EXPECT_EQ (panel.getInfoRow (i).getBounds(), juce::Rectangle<int> (0, 12 + 48 * i, 400, 36)) << i;
+
+    EXPECT_EQ (panel.getDocumentationButton().getBounds(), juce::Rectangle<int> (8, 252, 160, 30));
+    EXPECT_EQ (panel.getAutoCheckBox().getBounds(), juce::Rectangle<int> (8, 294, 320, 36));
+    EXPECT_EQ (panel.getUpdateButton().getBounds(), juce::Rectangle<int> (8, 342, 160, 30));
+    EXPECT_EQ (panel.getStatusLabel().getBounds(), juce::Rectangle<int> (180, 336, 208, 48));
+    EXPECT_EQ (panel.getContentHeight(), 396);
+
+    // Width 0 places nothing and keeps the content height.
+    panel.setSize (0, 10);
+    EXPECT_EQ (panel.getContentHeight(), 396);
+    EXPECT_EQ (panel.getUpdateButton().getBounds(), juce::Rectangle<int> (8, 342, 160, 30));
+
+    SystemMenuPanel fresh;
+    fresh.setSize (0, 10);
+    EXPECT_EQ (fresh.getContentHeight(), 0);
+    EXPECT_EQ (fresh.getUpdateButton().getPosition(), juce::Point<int>());
+}
+
+TEST (SystemMenuPanel, CheckBoxFollowsAndWritesTheFlag)
+{
+    ScopedAutoUpdateFlag restore;
+
+    for (const bool initial : { true, false })
+    {
+        SCOPED_TRACE (initial);
+        autoUpdateCheckEnabled = initial;
+        SystemMenuPanel panel;
+        auto& box = panel.getAutoCheckBox();
+        EXPECT_EQ (box.getToggleState(), initial);
+
+        box.triggerClick();
+        ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return autoUpdateCheckEnabled != initial; }));
+        EXPECT_EQ (box.getToggleState(), ! initial);
+
+        box.triggerClick();
+        ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return autoUpdateCheckEnabled == initial; }));
+    }
+}
+
+TEST (SystemMenuPanel, ReleaseNotesPathUsesThePlatformSeparator)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("data");
+    const auto notes = SystemMenuPanel::getReleaseNotesFile (folder);
+
+    EXPECT_EQ (notes.getFileName(), "Norlix_Linvero_V1-6-0_Release_Notes_EN.pdf");
+    EXPECT_EQ (notes.getParentDirectory().getFileName(), "Linvero");
+    EXPECT_EQ (notes.getParentDirectory().getParentDirectory().getFileName(), "Norlix");
+    EXPECT_EQ (notes.getParentDirectory().getParentDirectory().getParentDirectory(), folder);
+    EXPECT_FALSE (notes.getFullPathName().containsChar ('\\'));
+
+    const juce::String separator (juce::File::getSeparatorString());
+    EXPECT_TRUE (notes.getFullPathName().endsWith (separator + "Norlix" + separator + "Linvero" + separator
+                                                   + "Norlix_Linvero_V1-6-0_Release_Notes_EN.pdf"));
+
+    const auto common = juce::File::getSpecialLocation (juce::File::commonApplicationDataDirectory);
+    EXPECT_EQ (SystemMenuPanel::getReleaseNotesFile(), SystemMenuPanel::getReleaseNotesFile (common));
+}
+
+TEST (SystemMenuPanel, DocumentationButtonWithoutReleaseNotesShowsNothing)
+{
+    if (SystemMenuPanel::getReleaseNotesFile().getParentDirectory().exists())
+        GTEST_SKIP() << "release notes folder present; revealing it would open a file browser";
+
+    SystemMenuPanel panel;
+    panel.buttonClicked (&panel.getDocumentationButton());
+    SUCCEED();
+}
+
+TEST (SystemMenuPanel, LastBuiltPanelFillsTheListenerSlot)
+{
+    auto& updater = UpdateThread::getInstance();
+
+    auto first = std::make_unique<SystemMenuPanel>();
+    EXPECT_EQ (updater.getListener(), first.get());
+
+    auto second = std::make_unique<SystemMenuPanel>();
+    EXPECT_EQ (updater.getListener(), second.get());
+
+    // Destroying any panel empties the slot.
+    first.reset();
+    EXPECT_EQ (updater.getListener(), nullptr);
+
+    auto third = std::make_unique<SystemMenuPanel>();
+    EXPECT_EQ (updater.getListener(), third.get());
+    third.reset();
+    EXPECT_EQ (updater.getListener(), nullptr);
+    second.reset();
+    EXPECT_EQ (updater.getListener(), nullptr);
+}
+
+TEST (SystemMenuPanel, UpdateButtonStartsACheckAndTheStatusFollows)
+{
+    auto& updater = UpdateThread::getInstance();
+    const auto savedAddress = updater.getVersionListAddress();
+    // A local port where nothing listens: the check fails at once.
+    updater.setVersionListAddressForTesting (juce::URL ("http://127.0.0.1:9/versions.xml"));
+
+    auto earlier = std::make_unique<SystemMenuPanel>();
+    SystemMenuPanel panel;
+    const auto before = panel.getStatusLabel().getText();
+
+    panel.getUpdateButton().triggerClick();
+    ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return updateCheckStarted; }));
+    // Starting a check does not change the label by itself.
+    EXPECT_EQ (panel.getStatusLabel().getText(), before);
+
+    ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return panel.getStatusLabel().getText() != before; }, 30000));
+    updater.stopUpdateCheck();
+
+    EXPECT_EQ (panel.getStatusLabel().getText(), updater.getStatusText());
+    EXPECT_FALSE (panel.getStatusLabel().getText().isEmpty());
+    // Only the panel built last is told.
+    EXPECT_EQ (earlier->getStatusLabel().getText(), before);
+
+    // A panel built after the check shows its status at once.
+    SystemMenuPanel later;
+    EXPECT_EQ (later.getStatusLabel().getText(), updater.getStatusText());
+
+    updater.setVersionListAddressForTesting (savedAddress);
+}
