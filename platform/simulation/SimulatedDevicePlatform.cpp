@@ -381,7 +381,7 @@ void SimulatedDevicePlatform::midiMessageSent (const juce::String& portName, con
     sentMidi[portName].emplace_back (data, data + message.getRawDataSize());
 
     if (auto folder = getControlFolder(); folder != juce::File())
-        folder.getChildFile ("midi.log").appendText (toHexLine (data, message.getRawDataSize()) + "\n");
+        folder.getChildFile ("midi.log").appendText (toHexLine (data, message.getRawDataSize()) + "\n", false, false, "\n");
 }
 
 std::vector<std::vector<juce::uint8>> SimulatedDevicePlatform::getSentMidi (const juce::String& portName) const
