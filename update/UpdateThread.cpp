@@ -33,7 +33,7 @@ const juce::XmlElement* findFirstChildIgnoringCase (const juce::XmlElement& pare
 
 UpdateThread::UpdateThread()
     : juce::Thread ("UpdateThread"),
-      versionListAddress (getDefaultVersionListAddress())
+      versionListAddress (getDefaultVersionListAddress().toString (true))
 {
     // The network layer keeps a process-wide lock that it creates on first use.
     // Using it once here, before this object is fully built, makes that lock
@@ -112,13 +112,13 @@ juce::URL UpdateThread::getDefaultVersionListAddress()
 void UpdateThread::setVersionListAddressForTesting (const juce::URL& address)
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    versionListAddress = address;
+    versionListAddress = address.toString (true);
 }
 
 juce::URL UpdateThread::getVersionListAddress() const
 {
     JUCE_ASSERT_MESSAGE_THREAD
-    return versionListAddress;
+    return juce::URL (versionListAddress);
 }
 
 int UpdateThread::getRunningVersion()
@@ -197,9 +197,9 @@ void UpdateThread::setStatusToResult (const char* resultKey, const juce::String&
     statusText = juce::translate (resultKey) + "\n" + TRANS ("lastCheck") + timeStamp;
 }
 
-std::unique_ptr<juce::XmlElement> UpdateThread::fetchVersionList (const juce::URL& address)
+std::unique_ptr<juce::XmlElement> UpdateThread::fetchVersionList (const juce::String& address)
 {
-    juce::WebInputStream stream (address, false);
+    juce::WebInputStream stream (juce::URL (address), false);
     stream.withConnectionTimeout (connectionTimeoutMs);
 
     {

@@ -91,15 +91,16 @@ public:
 private:
     UpdateThread();
 
-    std::unique_ptr<juce::XmlElement> fetchVersionList (const juce::URL& address);
+    std::unique_ptr<juce::XmlElement> fetchVersionList (const juce::String& address);
     bool readReply (juce::WebInputStream& stream, juce::MemoryBlock& reply);
     void setStatusToResult (const char* resultKey, const juce::String& timeStamp);
 
     UpdateCheckFinishedListener* listener = nullptr;
     juce::String statusText;
 
-    juce::URL versionListAddress;
-    juce::URL addressOfRunningCheck;
+    // Kept as text: copy-assigning a juce::URL copies an empty MemoryBlock through memcpy with null pointers.
+    juce::String versionListAddress;
+    juce::String addressOfRunningCheck;
 
     juce::CriticalSection streamLock;
     juce::WebInputStream* activeStream = nullptr;

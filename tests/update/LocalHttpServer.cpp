@@ -1,5 +1,7 @@
 #include "LocalHttpServer.h"
 
+#include <sys/socket.h>
+
 LocalHttpServer::LocalHttpServer() : juce::Thread ("LocalHttpServer") {}
 
 LocalHttpServer::~LocalHttpServer()
@@ -112,9 +114,23 @@ void LocalHttpServer::serve (juce::StreamingSocket& connection)
                       + "Content-Length: " + juce::String ((int) bodyBytes.size() + (behaviour == Behaviour::cutShort ? 100 : 0)) + "\r\n"
                       + "Connection: close\r\n\r\n";
 
-    const auto headerBytes = header.toStdString();
-    connection.write (headerBytes.data(), (int) headerBytes.size());
+    sendAll (connection, header.toStdString() + bodyBytes);
+}
 
-    if (! bodyBytes.empty())
-        connection.write (bodyBytes.data(), (int) bodyBytes.size());
+bool LocalHttpServer::sendAll (juce::StreamingSocket& connection, const std::string& bytes)
+{
+    size_t sent = 0;
+
+    while (sent < bytes.size() && ! threadShouldExit())
+    {
+        // MSG_NOSIGNAL: a client that has gone away must not end the test with SIGPIPE.
+        const auto numSent = ::send (connection.getRawSocketHandle(), bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+
+        if (numSent <= 0)
+            return false;
+
+        sent += (size_t) numSent;
+    }
+
+    return sent == bytes.size();
 }

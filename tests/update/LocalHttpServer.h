@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <string>
 
 /**
     A tiny HTTP server on 127.0.0.1 for the update tests. It serves every request
@@ -43,6 +44,7 @@ public:
 private:
     void run() override;
     void serve (juce::StreamingSocket& connection);
+    bool sendAll (juce::StreamingSocket& connection, const std::string& bytes);
 
     juce::StreamingSocket listener;
     int port = 0;

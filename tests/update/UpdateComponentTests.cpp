@@ -291,9 +291,9 @@ TEST_P (NewVersionDialogDismissal, ClosesAndDeletesTheDialog)
 
 INSTANTIATE_TEST_SUITE_P (AllWays, NewVersionDialogDismissal,
                           ::testing::Values (Dismissal::okButton, Dismissal::escapeKey, Dismissal::closeButton),
-                          [] (const ::testing::TestParamInfo<Dismissal>& info) -> std::string
+                          [] (const ::testing::TestParamInfo<Dismissal>& paramInfo) -> std::string
                           {
-                              switch (info.param)
+                              switch (paramInfo.param)
                               {
                                   case Dismissal::okButton:    return "OkButton";
                                   case Dismissal::escapeKey:   return "EscapeKey";

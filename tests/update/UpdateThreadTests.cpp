@@ -188,6 +188,8 @@ const CheckCase checkCases[] = {
       Result::error, nullptr, nullptr },
     { "ReplyCutShort", LocalHttpServer::Behaviour::cutShort, false, 200, versionList ("<versions>" + entry ("1.7.0", "https://a/") + "</versions>"),
       Result::error, nullptr, nullptr },
+    { "ReplyTooLarge", ok, false, 200, versionList ("<versions>" + entry ("1.7.0", "https://a/") + "</versions><!--" + juce::String::repeatedString ("x", UpdateThread::maxReplyBytes) + "-->"),
+      Result::error, nullptr, nullptr },
     { "HttpErrorStatus", ok, false, 404, versionList ("<versions>" + entry ("1.7.0", "https://a/") + "</versions>"),
       Result::error, nullptr, nullptr },
     { "NoReply", LocalHttpServer::Behaviour::closeAtOnce, false, 200, "",
