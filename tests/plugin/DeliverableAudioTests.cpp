@@ -45,11 +45,16 @@ int vst2ArrangementTypeFor (int numChannels)
 {
     switch (numChannels)
     {
-        case 1:  return Vst2::kSpeakerArrMono;
-        case 2:  return Vst2::kSpeakerArrStereo;
-        case 4:  return Vst2::kSpeakerArr40Music;
-        case 6:  return Vst2::kSpeakerArr51;
-        default: return Vst2::kSpeakerArrUserDefined;
+        case 1:
+            return Vst2::kSpeakerArrMono;
+        case 2:
+            return Vst2::kSpeakerArrStereo;
+        case 4:
+            return Vst2::kSpeakerArr40Music;
+        case 6:
+            return Vst2::kSpeakerArr51;
+        default:
+            return Vst2::kSpeakerArrUserDefined;
     }
 }
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE

@@ -43,12 +43,12 @@ struct IdentityCase
 {
     HostedDeliverable::Format format;
     const char* label;
-    const char* version;  // as JUCE's host reports it
+    const char* version; // as JUCE's host reports it
     const char* category; // as JUCE's host reports it
     int uniqueId;
     int numInputChannels; // of the default layout
     int numOutputChannels;
-    int numPrograms;      // as JUCE's host counts them
+    int numPrograms; // as JUCE's host counts them
 };
 
 // VST2: JUCE's host turns the vendor version 67072 (0x10600) into "1.6.0.0", and the

@@ -16,9 +16,9 @@ namespace plugin_state
 /** The 160-byte VST2 bank record ahead of an opaque chunk; all fields big-endian when stored. */
 struct BankHeader
 {
-    juce::String chunkMagic;    // "CcnK"
+    juce::String chunkMagic; // "CcnK"
     juce::int32 byteSize = 0;
-    juce::String fxMagic;       // "FBCh" for an opaque bank chunk
+    juce::String fxMagic; // "FBCh" for an opaque bank chunk
     juce::int32 version = 0;
     juce::int32 fxID = 0;
     juce::int32 fxVersion = 0;
@@ -29,10 +29,10 @@ struct BankHeader
 /** What a wrapper put around the processor's chunk. */
 struct Unwrapped
 {
-    juce::String error;             // empty when the layout was as expected
+    juce::String error; // empty when the layout was as expected
     BankHeader bank;
-    juce::int32 vstwHeader[4] {};   // VST3 only: 'VstW', header size, version, bypass
-    juce::MemoryBlock content;      // the bytes the bank record announces
+    juce::int32 vstwHeader[4] {}; // VST3 only: 'VstW', header size, version, bypass
+    juce::MemoryBlock content; // the bytes the bank record announces
 };
 
 /** The processor's chunk: magic 0x02CEDEF5 and the text length (both little-endian), the UTF-8 text and a zero byte. */
