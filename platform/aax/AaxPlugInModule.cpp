@@ -92,11 +92,12 @@ AaxPlugInModule::~AaxPlugInModule()
 {
     // Reached when the library is unloaded. JUCE must not be shut down from
     // here, so whatever a host left running is abandoned rather than destroyed.
-    if (runtime != nullptr || ! instances.empty())
+    if (runtime != nullptr)
     {
         for (auto& instance : instances)
             instance.release();
 
+        description.release();
         runtime.release();
     }
 }
