@@ -100,11 +100,14 @@ juce::MemoryBlock processorChunkIn (HostedDeliverable::Format format, const juce
     }
     else
     {
+        // JUCE's VST3 wrapper appends its private data, which ends in this text.
         const juce::String trailer ("JUCEPrivateData");
-        EXPECT_GT (content.getSize(), chunkSize + trailer.length());
-        EXPECT_EQ (juce::String (static_cast<const char*> (content.getData()) + content.getSize() - (size_t) trailer.length(),
-                                 (size_t) trailer.length()),
-                   trailer);
+        const auto trailerSize = (size_t) trailer.length();
+
+        if (content.getSize() > chunkSize + trailerSize)
+            EXPECT_EQ (juce::String (static_cast<const char*> (content.getData()) + content.getSize() - trailerSize, trailerSize), trailer);
+        else
+            ADD_FAILURE() << "no private data after the processor's chunk";
     }
 
     return juce::MemoryBlock (content.getData(), chunkSize);
