@@ -360,6 +360,114 @@ TEST_F (UpdateCheckTest, AManualCheckAfterAStoppedOneRunsAgain)
 }
 
 //==============================================================================
+/** One HTTPS connection served by Python with a self-signed certificate. */
+class SelfSignedHttpsServer
+{
+public:
+    SelfSignedHttpsServer()
+    {
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("linvero-tls", "");
+        folder.createDirectory();
+    }
+
+    ~SelfSignedHttpsServer()
+    {
+        process.kill();
+        folder.deleteRecursively();
+    }
+
+    /** Makes the certificate and starts the server; false when the tools are missing. */
+    bool start (const juce::String& body)
+    {
+        const auto cert = folder.getChildFile ("cert.pem");
+        const auto key = folder.getChildFile ("key.pem");
+        const auto bodyFile = folder.getChildFile ("body.xml");
+        const auto script = folder.getChildFile ("server.py");
+
+        juce::ChildProcess openssl;
+
+        if (! openssl.start (juce::StringArray { "openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                                                 "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
+                                                 "-keyout", key.getFullPathName(), "-out", cert.getFullPathName() })
+            || ! openssl.waitForProcessToFinish (20000) || openssl.getExitCode() != 0)
+            return false;
+
+        bodyFile.replaceWithText (body);
+        script.replaceWithText (R"(
+import socket, ssl, sys
+context = ssl.SSLContext (ssl.PROTOCOL_TLS_SERVER)
+context.load_cert_chain (sys.argv[1], sys.argv[2])
+body = open (sys.argv[3], "rb").read()
+listener = socket.socket()
+listener.bind (("127.0.0.1", 0))
+listener.listen (1)
+listener.settimeout (30)
+print (listener.getsockname()[1], flush=True)
+connection, _ = listener.accept()
+try:
+    tls = context.wrap_socket (connection, server_side=True)
+    tls.recv (4096)
+    tls.sendall (b"HTTP/1.1 200 OK\r\nContent-Length: " + str (len (body)).encode() + b"\r\nConnection: close\r\n\r\n" + body)
+    print ("served", flush=True)
+except ssl.SSLError as e:
+    print ("handshake failed:", e.reason, flush=True)
+)");
+
+        if (! process.start (juce::StringArray { "python3", script.getFullPathName(), cert.getFullPathName(),
+                                                 key.getFullPathName(), bodyFile.getFullPathName() }))
+            return false;
+
+        juce::String firstLine;
+        char c = 0;
+
+        while (process.readProcessOutput (&c, 1) == 1 && c != '\n')
+            firstLine << c;
+
+        port = firstLine.trim().getIntValue();
+        return port > 0;
+    }
+
+    juce::URL getAddress() const
+    {
+        return juce::URL ("https://127.0.0.1:" + juce::String (port) + "/Software_Versions/software-versions.xml");
+    }
+
+    /** What the server reported about its one connection. */
+    juce::String finish()
+    {
+        if (! process.waitForProcessToFinish (30000))
+            process.kill();
+
+        return process.readAllProcessOutput().trim();
+    }
+
+private:
+    juce::File folder;
+    juce::ChildProcess process;
+    int port = 0;
+};
+
+TEST_F (UpdateCheckTest, AnUntrustedCertificateIsRejected)
+{
+    SelfSignedHttpsServer https;
+
+    if (! https.start (versionList ("<versions>" + entry ("1.7.0", "https://a/") + "</versions>")))
+        GTEST_SKIP() << "openssl or python3 is not available";
+
+    updateThread().setVersionListAddressForTesting (https.getAddress());
+    loadInterfaceTexts ("en-US");
+
+    ASSERT_TRUE (runCheck());
+    ASSERT_TRUE (waitForCheckToEnd());
+
+    expectStatus (listener.statusWhenTold, english, Result::error);
+    EXPECT_TRUE (findUpdateDialogs().empty());
+
+    const auto report = https.finish();
+    EXPECT_TRUE (report.startsWith ("handshake failed")) << report;
+}
+
+//==============================================================================
 /** The automatic check: at most once per process, and not after a manual one. */
 class OncePerProcess : public UpdateCheckTest
 {
