@@ -8,7 +8,7 @@ packages=(
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
     libxcursor-dev libxext-dev libcurl4-openssl-dev libgl-dev libwebkit2gtk-4.0-dev libgtk-3-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    python3 python3-pil fonts-dejavu-core
+    python3 python3-pil fonts-dejavu-core openssl
     xvfb xauth
     ardour
 )
