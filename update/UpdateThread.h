@@ -10,7 +10,7 @@
 /** Guards UpdateThread's status text, and nothing else. Lives as long as the library. */
 extern juce::CriticalSection updateStatusLock;
 
-/** True once an update check has been started in this process; never reset. Message thread. */
+/** True once an update check has been started in this process; the plug-in never resets it. Message thread. */
 extern bool updateCheckStarted;
 
 /**
@@ -28,8 +28,9 @@ extern bool updateCheckStarted;
     cancels a fetch in progress, so the thread always ends by itself and is never
     killed.
 
-    Threads: run() on the update thread; getStatusText() on any thread; everything
-    else on the message thread.
+    Threads: run() on the update thread; getStatusText() on any thread;
+    stopUpdateCheck() and the destructor on the thread that unloads the plug-in;
+    everything else on the message thread.
 */
 class UpdateThread : public juce::Thread
 {
