@@ -1,5 +1,9 @@
 // The library's exported entry points; everything else stays hidden.
-#define LINVERO_AAX_API __attribute__ ((visibility ("default")))
+#if defined(_MSC_VER)
+ #define LINVERO_AAX_API __declspec (dllexport)
+#else
+ #define LINVERO_AAX_API __attribute__ ((visibility ("default")))
+#endif
 
 #include "AaxDescription.h"
 #include "AaxPlugInModule.h"
