@@ -1,11 +1,15 @@
 #include "DelayedUpdateChecker.h"
 
 #include "UpdateThread.h"
+#include "core/GlobalConfig.h"
 
 void DelayedUpdateChecker::timerCallback()
 {
-    UpdateThread::getInstance().startUpdateCheck (false);
     stopTimer();
+
+    // The automatic check follows the user's "Enable automatic update checking" choice.
+    if (autoUpdateCheckEnabled)
+        UpdateThread::getInstance().startUpdateCheck (false);
 }
 
 bool DelayedUpdateChecker::hasStartedCheck() noexcept

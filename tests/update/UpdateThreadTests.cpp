@@ -3,6 +3,7 @@
 
 #include "core/InterfaceTexts.h"
 #include "support/TestHelpers.h"
+#include "core/GlobalConfig.h"
 #include "update/DelayedUpdateChecker.h"
 #include "update/NotifyListenerMessage.h"
 #include "update/UpdateThread.h"
@@ -535,6 +536,23 @@ TEST_F (OncePerProcess, AfterAManualCheckTheAutomaticOneDoesNotStart)
     EXPECT_FALSE (updateThread().isThreadRunning());
     EXPECT_EQ (server.getNumConnections(), 1);
     EXPECT_EQ (listener.numCalls, 1);
+}
+
+TEST_F (OncePerProcess, TheAutomaticCheckFollowsTheUserSetting)
+{
+    autoUpdateCheckEnabled = false;
+    DelayedUpdateChecker checker;
+    checker.startTimer (10);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! checker.isTimerRunning(); }, 5000));
+    pumpMessages (100);
+    autoUpdateCheckEnabled = true;
+
+    EXPECT_FALSE (updateCheckStarted);
+    EXPECT_EQ (server.getNumConnections(), 0);
+
+    // The button still checks.
+    ASSERT_TRUE (runCheck());
+    EXPECT_EQ (server.getNumConnections(), 1);
 }
 
 TEST_F (OncePerProcess, AManualCheckRunsAfterTheAutomaticOne)
