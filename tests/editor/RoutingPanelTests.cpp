@@ -389,23 +389,27 @@ TEST (RoutingPanel, EditsNotifyEveryObserverOfTheMapping)
 TEST (RoutingPanel, RebuildFollowsTheLayoutAndUnregistersOldRows)
 {
     PalvexAudioProcessor processor;
+    processor.setPlayConfigDetails (2, 2, 48000.0, 512);
     auto& mapping = processor.channelMapping;
+    const auto entriesWithoutRows = mapping.getNumObserverEntries();
+
     RoutingPanel p (processor);
-    const auto entriesWithTwoRows = mapping.getNumObserverEntries();
+    EXPECT_EQ (mapping.getNumObserverEntries(), entriesWithoutRows + 2);
 
     processor.setChannelMode (6);
     p.panel->refresh();
     EXPECT_EQ (p.routing().getNumRows(), 6);
     EXPECT_EQ (p.panel->getContentHeight(), 252);
+    EXPECT_EQ (mapping.getNumObserverEntries(), entriesWithoutRows + 6);
 
     processor.setChannelMode (2);
     p.routing().attributeChanged ({ &mapping, &mapping });
     EXPECT_EQ (p.routing().getNumRows(), 2);
+    EXPECT_EQ (mapping.getNumObserverEntries(), entriesWithoutRows + 2);
+    EXPECT_EQ (p.routing().getChildComponent (2), p.routing().getHeading());
 
-    // Dead rows may leave empty references behind; live ones are never doubled.
-    mapping.notify();
-    testing_support::pumpMessages (50);
-    EXPECT_LE (mapping.getNumObserverEntries(), entriesWithTwoRows + 6);
+    p.panel.reset();
+    EXPECT_EQ (mapping.getNumObserverEntries(), entriesWithoutRows);
 }
 
 TEST (RoutingPanel, DeletedBeforeItsNotificationArrives)
