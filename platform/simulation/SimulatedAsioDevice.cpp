@@ -76,6 +76,10 @@ juce::String SimulatedAsioDevice::open (const juce::BigInteger&, const juce::Big
 
     const auto blockSize = bufferSizeSamples > 0 ? bufferSizeSamples : options.defaultBufferSize;
 
+    // The platform's lock is taken before the render lock (as runBlocks does), never inside it.
+    auto newRecorder = platform.startRecording (getName(), sampleRate, numOutputs, blockSize);
+    const auto manualClock = platform.isManualClock();
+
     {
         const juce::ScopedLock sl (renderLock);
         activeOutputs = outputs;
@@ -83,10 +87,10 @@ juce::String SimulatedAsioDevice::open (const juce::BigInteger&, const juce::Big
         currentBlockSize = blockSize;
         outputBuffers.setSize (numOutputs, blockSize);
         outputBuffers.clear();
-        recorder = platform.startRecording (getName(), sampleRate, numOutputs, blockSize);
+        recorder = std::move (newRecorder);
         disconnectRequested = false;
         stoppedByItself = false;
-        ownClock = ! platform.isManualClock();
+        ownClock = ! manualClock;
         deviceIsOpen = true;
         running = true;
     }
