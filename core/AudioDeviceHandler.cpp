@@ -557,10 +557,9 @@ void AudioDeviceHandler::audioDeviceIOCallbackWithContext (const float* const*, 
             continue;
         }
 
-        juce::FloatVectorOperations::clear (outputs[k], numSamples);
-
-        if (amount > 0)
-            ring->read (outputs[k], amount);
+        // What was queued, then silence: the same block as clearing it first, in one pass.
+        const auto numRead = (int) ring->read (outputs[k], amount);
+        juce::FloatVectorOperations::clear (outputs[k] + numRead, numSamples - numRead);
     }
 }
 
