@@ -1,0 +1,189 @@
+// Renders the plug-in's editor in each device state, after a click on the
+// device button, and inactive (English and German), to PNG files for a
+// reviewer to look at. The device is the simulated one.
+//
+// Usage: LinveroEditorGallery [output-folder]   (default: ./lookandfeel-gallery)
+
+#include "core/GlobalConfig.h"
+#include "core/InterfaceTexts.h"
+#include "core/PalvexAudioProcessor.h"
+#include "editor/PalvexAudioProcessorEditor.h"
+#include "platform/simulation/SimulatedDevicePlatform.h"
+
+#include <functional>
+#include <iostream>
+
+#if JUCE_LINUX
+ #include <dlfcn.h>
+#endif
+
+namespace
+{
+/** Outside a JUCE application JUCE leaves Xlib's fatal default error handler in
+    place; an X server without a window manager (xvfb) raises harmless errors when
+    the editor puts its settings window on the desktop. */
+void ignoreXErrors()
+{
+   #if JUCE_LINUX
+    using ErrorHandler = int (*) (void*, void*);
+    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
+
+    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL))
+        if (auto setHandler = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")))
+            setHandler ([] (void*, void*) { return 0; });
+   #endif
+}
+
+const juce::String usbDriver { "Norlix USB Audio ASIO Driver" };
+const juce::String midiPort { "Norlix MIDI Out" };
+
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+
+    return true;
+}
+
+struct Render
+{
+    const char* fileName;
+    const char* caption;
+    const char* language;
+    int state;
+    bool clickDeviceButton;
+    double sampleRate;
+};
+
+juce::Image renderOne (const Render& r, const juce::File& settingsFile)
+{
+    auto& simulation = platform::SimulatedDevicePlatform::getInstance();
+    simulation.reset();
+
+    auto processor = std::make_unique<PalvexAudioProcessor>();
+    loadInterfaceTexts (r.language);
+
+    processor->setPlayConfigDetails (2, 2, r.sampleRate, 512);
+    processor->prepareToPlay (r.sampleRate, 512);
+    auto& handler = processor->deviceHandler;
+
+    if (r.state != DeviceState::NoDevice)
+    {
+        simulation.installDriver (usbDriver);
+        simulation.addMidiOutput (midiPort);
+        handler.forceProbe();
+
+        if (r.state == DeviceState::Routing)
+        {
+            handler.startThread();
+            handler.requestState (DeviceState::Routing);
+        }
+        else if (r.state == DeviceState::FormatNotSupported)
+        {
+            handler.startThread();
+            handler.setFormat (4, 48000);
+        }
+
+        if (! pumpUntil ([&] { return handler.getState() == r.state; }))
+            std::cerr << r.fileName << ": the device did not reach its state" << std::endl;
+    }
+
+    juce::Image image;
+
+    {
+        PalvexAudioProcessorEditor editor (*processor, settingsFile);
+
+        if (r.clickDeviceButton)
+            editor.buttonClicked (&editor.getDeviceButton());
+
+        image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+        processor->editorBeingDeleted (&editor);
+    }
+
+    processor.reset();
+    simulation.reset();
+    return image;
+}
+
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat png;
+
+    if (out.openedOk() && png.writeImageToStream (image, out))
+    {
+        std::cout << "wrote " << file.getFullPathName() << std::endl;
+        return true;
+    }
+
+    std::cerr << "cannot write " << file.getFullPathName() << std::endl;
+    return false;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    ignoreXErrors();
+
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argc > 1 ? argv[1] : "lookandfeel-gallery");
+
+    if (! folder.createDirectory())
+    {
+        std::cerr << "cannot create " << folder.getFullPathName() << std::endl;
+        return 1;
+    }
+
+    // The editors read and write their settings file in a temporary folder.
+    const auto settingsFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                    .getChildFile ("LinveroEditorGallery-" + juce::Uuid().toString());
+    const auto settingsFile = getGlobalConfigFile (settingsFolder);
+
+    const Render renders[] = {
+        { "editor-no-device.png", "No device", "en-US", DeviceState::NoDevice, false, 48000.0 },
+        { "editor-device-found.png", "Device found, routing off", "en-US", DeviceState::DeviceFound, false, 48000.0 },
+        { "editor-busy.png", "Clicked: connecting", "en-US", DeviceState::DeviceFound, true, 48000.0 },
+        { "editor-routing.png", "Routing", "en-US", DeviceState::Routing, false, 48000.0 },
+        { "editor-format-not-supported.png", "Format not supported", "en-US", DeviceState::FormatNotSupported, false, 48000.0 },
+        { "editor-inactive.png", "Inactive (22050 Hz)", "en-US", DeviceState::NoDevice, false, 22050.0 },
+        { "editor-inactive-german.png", "Inactive, German", "de-DE", DeviceState::NoDevice, false, 32000.0 },
+        { "editor-device-found-german.png", "Device found, German", "de-DE", DeviceState::DeviceFound, false, 48000.0 },
+    };
+
+    constexpr int cellWidth = 240, cellHeight = 390;
+    const auto numRenders = (int) std::size (renders);
+    juce::Image sheet (juce::Image::ARGB, cellWidth * 4, cellHeight * ((numRenders + 3) / 4), true);
+    juce::Graphics g (sheet);
+    g.fillAll (juce::Colour (0xff808080));
+
+    auto failures = 0;
+
+    for (int i = 0; i < numRenders; ++i)
+    {
+        const auto image = renderOne (renders[i], settingsFile);
+
+        if (! writePng (image, folder.getChildFile (renders[i].fileName)))
+            ++failures;
+
+        const auto x = (i % 4) * cellWidth + 10, y = (i / 4) * cellHeight + 10;
+        g.setColour (juce::Colours::black);
+        g.setFont (14.0f);
+        g.drawText (renders[i].caption, x, y, cellWidth - 20, 20, juce::Justification::centredLeft);
+        g.drawImageAt (image, x, y + 24);
+    }
+
+    if (! writePng (sheet, folder.getChildFile ("editor.png")))
+        ++failures;
+
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+    settingsFolder.deleteRecursively();
+    return failures == 0 ? 0 : 1;
+}
