@@ -93,7 +93,11 @@ SystemMenuPanel::~SystemMenuPanel()
     for (auto i = infoRows.size(); i > 0; --i)
         infoRows[i - 1].reset();
 
-    UpdateThread::getInstance().clearListener();
+    // Another panel may have taken the slot since; it keeps it.
+    auto& updater = UpdateThread::getInstance();
+
+    if (updater.getListener() == this)
+        updater.clearListener();
 }
 
 void SystemMenuPanel::resized()

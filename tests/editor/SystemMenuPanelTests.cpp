@@ -164,9 +164,9 @@ TEST (SystemMenuPanel, LastBuiltPanelFillsTheListenerSlot)
     auto second = std::make_unique<SystemMenuPanel>();
     EXPECT_EQ (updater.getListener(), second.get());
 
-    // Destroying any panel empties the slot.
+    // An older panel going away leaves the newer panel in the slot.
     first.reset();
-    EXPECT_EQ (updater.getListener(), nullptr);
+    EXPECT_EQ (updater.getListener(), second.get());
 
     auto third = std::make_unique<SystemMenuPanel>();
     EXPECT_EQ (updater.getListener(), third.get());
