@@ -159,7 +159,8 @@ TEST_F (DeviceMidi, MatchingPortThatFailsToOpenLeavesNoOutput)
     simulation().installDriver (vespinDriver);
     addPorts ({ midiPort });
     reachFormatNotSupported();
-    ASSERT_TRUE (handler.hasMidiOutput());
+    // The probe stores the state before it opens the port.
+    ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return handler.hasMidiOutput(); }, 10000));
 
     simulation().setMidiOutputRefusesOpen (midiPort, true);
     handler.forceProbe();

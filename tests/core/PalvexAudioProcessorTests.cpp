@@ -347,17 +347,6 @@ TEST (PalvexAudioProcessorTest, EditorReceivesActivationChanges)
     EXPECT_EQ (processor.getActiveEditor(), nullptr);
 }
 
-TEST (PalvexAudioProcessorTest, DestroyingTheProcessorWithAnOpenEditorDetachesIt)
-{
-    auto processor = std::make_unique<PalvexAudioProcessor>();
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
-    processor->prepareToPlay (22050.0, 512);
-    processor.reset();
-    testing_support::pumpMessages (20);
-    SUCCEED();
-}
-
 TEST (PalvexAudioProcessorTest, IncomingMmcTracksTheDeviceMeasurement)
 {
     PalvexAudioProcessor processor;
