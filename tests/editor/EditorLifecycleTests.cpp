@@ -18,22 +18,35 @@ TEST_F (EditorLifecycle, OpenAndCloseHundredTimesWhileTheDeviceLinkProbes)
     prepareStereo();
     simulation().installDriver (usbDriver);
     simulation().addMidiOutput (midiPort);
+    handler().forceProbe();
+    ASSERT_TRUE (handler().hasMidiOutput());
     handler().startThread();
 
     const auto windowsBefore = juce::Desktop::getInstance().getNumComponents();
+    bool installed = true;
 
     for (int i = 0; i < 100; ++i)
     {
-        // Keep the device link's thread busy: a format change makes it probe, a failed opening
-        // ends routing, and the device button below asks for routing on and off.
-        switch (random.nextInt (4))
+        // Keep the device link's thread busy: a format change makes it probe, the device
+        // comes and goes, a failed opening ends routing, and the device button below asks
+        // for routing on and off.
+        switch (random.nextInt (5))
         {
             case 0: handler().setFormat (random.nextBool() ? 4 : 2, 48000); break;
             case 1:
                 simulation().queueOpenErrors (usbDriver, { "", "the driver is busy" });
                 handler().setFormat (2, 48000);
                 break;
-            case 2: handler().forceProbe(); break;
+            case 2:
+                if (installed)
+                    simulation().uninstallDriver (usbDriver);
+                else
+                    simulation().installDriver (usbDriver);
+
+                installed = ! installed;
+                handler().setFormat (2, 48000);
+                break;
+            case 3: handler().forceProbe(); break;
             default: processor->prepareToPlay (random.nextBool() ? 48000.0 : 22050.0, 512); break;
         }
 
@@ -53,7 +66,8 @@ TEST_F (EditorLifecycle, OpenAndCloseHundredTimesWhileTheDeviceLinkProbes)
 
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windowsBefore);
     EXPECT_EQ (processor->getActiveEditor(), nullptr);
-    EXPECT_GE (sentMidi().size(), 100u);
+    // The output stays open whatever the device does: every Reset Loudness click went out.
+    EXPECT_EQ (sentMidi().size(), 100u);
 
     // Messages still queued for the closed editors go nowhere.
     testing_support::pumpMessages (50);
