@@ -225,12 +225,23 @@ bool PalvexAudioProcessor::checkChannelLayout()
 
 void PalvexAudioProcessor::setActive (bool shouldBeActive, const juce::String& text)
 {
-    inactiveText = shouldBeActive ? juce::String() : text;
+    const auto newText = shouldBeActive ? juce::String() : text;
+
+    {
+        const juce::ScopedLock sl (inactiveTextLock);
+        inactiveText = newText;
+    }
 
     if (numOpenEditors.load() > 0 && (! shouldBeActive || shouldBeActive != active.load()))
-        relay->postMessage (new EditorInactiveMessage (! shouldBeActive, inactiveText));
+        relay->postMessage (new EditorInactiveMessage (! shouldBeActive, newText));
 
     active = shouldBeActive;
+}
+
+juce::String PalvexAudioProcessor::getInactiveText() const
+{
+    const juce::ScopedLock sl (inactiveTextLock);
+    return inactiveText;
 }
 
 void PalvexAudioProcessor::releaseResources()

@@ -127,7 +127,8 @@ public:
 
     //==============================================================================
     bool isActive() const noexcept { return active; }
-    juce::String getInactiveText() const { return inactiveText; }
+    /** Why the processor is inactive; empty while active. Any thread. */
+    juce::String getInactiveText() const;
     int getChannelMode() const noexcept { return channelMode; }
     juce::int64 getDeviceChannelCount() const noexcept { return deviceChannelCount; }
     juce::int64 getCheckedInputCount() const noexcept { return inputCount; }
@@ -160,6 +161,7 @@ private:
     juce::CriticalSection editorLock;
     std::atomic<bool> active { false };
     juce::String inactiveText;
+    juce::CriticalSection inactiveTextLock; // written by prepareToPlay, read by the editor
     bool allowMoreInputs = false;
     juce::int64 inputCount = 0;
     juce::int64 deviceChannelCount = 0;

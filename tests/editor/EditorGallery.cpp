@@ -4,6 +4,7 @@
 //
 // Usage: LinveroEditorGallery [output-folder]   (default: ./lookandfeel-gallery)
 
+#include "support/HeadlessDisplay.h"
 #include "core/GlobalConfig.h"
 #include "core/InterfaceTexts.h"
 #include "core/PalvexAudioProcessor.h"
@@ -13,27 +14,9 @@
 #include <functional>
 #include <iostream>
 
-#if JUCE_LINUX
- #include <dlfcn.h>
-#endif
 
 namespace
 {
-/** Outside a JUCE application JUCE leaves Xlib's fatal default error handler in
-    place; an X server without a window manager (xvfb) raises harmless errors when
-    the editor puts its settings window on the desktop. */
-void ignoreXErrors()
-{
-   #if JUCE_LINUX
-    using ErrorHandler = int (*) (void*, void*);
-    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
-
-    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_GLOBAL))
-        if (auto setHandler = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")))
-            setHandler ([] (void*, void*) { return 0; });
-   #endif
-}
-
 const juce::String usbDriver { "Norlix USB Audio ASIO Driver" };
 const juce::String midiPort { "Norlix MIDI Out" };
 
@@ -131,8 +114,8 @@ bool writePng (const juce::Image& image, const juce::File& file)
 
 int main (int argc, char** argv)
 {
+    testing_support::prepareHeadlessDisplay();
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
-    ignoreXErrors();
 
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argc > 1 ? argv[1] : "lookandfeel-gallery");
 

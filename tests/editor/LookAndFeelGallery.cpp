@@ -3,6 +3,7 @@
 //
 // Usage: LinveroLookAndFeelGallery [output-folder]   (default: ./lookandfeel-gallery)
 
+#include "support/HeadlessDisplay.h"
 #include "editor/NorlixLookAndFeel.h"
 
 #include <LinveroBinaryData.h>
@@ -10,29 +11,9 @@
 #include <functional>
 #include <iostream>
 
-#if JUCE_LINUX
- #include <dlfcn.h>
-#endif
 
 namespace
 {
-#if JUCE_LINUX
-/** Outside a JUCE application, JUCE leaves Xlib's fatal default error handler
-    in place; an X server without a window manager (xvfb) then ends the program
-    when a window is created. The gallery only needs the window's painting. */
-void ignoreXErrors()
-{
-    using ErrorHandler = int (*) (void*, void*);
-    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
-
-    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD))
-        if (auto setHandler = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")))
-            setHandler ([] (void*, void*) { return 0; });
-}
-#else
-void ignoreXErrors() {}
-#endif
-
 /** A page of captioned cells, laid out in rows. */
 class Sheet
 {
@@ -583,9 +564,6 @@ Sheet progressAndAlertsPage (NorlixLookAndFeel& lf)
     // An alert window needs a native window; without a display only the icons are shown.
     const auto haveDisplay = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
 
-    if (haveDisplay)
-        ignoreXErrors();
-
     for (const auto type : { juce::MessageBoxIconType::QuestionIcon, juce::MessageBoxIconType::WarningIcon,
                              juce::MessageBoxIconType::InfoIcon, juce::MessageBoxIconType::NoIcon })
     {
@@ -679,6 +657,7 @@ Sheet imagesPage()
 
 int main (int argc, char** argv)
 {
+    testing_support::prepareHeadlessDisplay();
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argc > 1 ? argv[1] : "lookandfeel-gallery");

@@ -13,7 +13,7 @@ namespace
 struct EditorOnDesktop
 {
     explicit EditorOnDesktop (juce::Point<int> position)
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("LinveroSettingsWindow", {}, false))
+        : folder (testing_support::makeUniqueTemporaryFolder ("LinveroSettingsWindow-"))
     {
         folder.createDirectory();
         editor = std::make_unique<PalvexAudioProcessorEditor> (host.processor, getGlobalConfigFile (folder));

@@ -6,6 +6,13 @@
 
 namespace testing_support
 {
+/** Makes a new, empty folder with a name no other test process can pick at the same time. */
+juce::File makeUniqueTemporaryFolder (const juce::String& prefix);
+
+/** Points HOME at a new temporary folder, removed when the program ends, so tests
+    never read or write the user's own settings. Call before JUCE starts. */
+void useTemporaryHome();
+
 /** Runs the message loop for the given time. */
 void pumpMessages (int milliseconds);
 

@@ -367,8 +367,7 @@ class SelfSignedHttpsServer
 public:
     SelfSignedHttpsServer()
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("linvero-tls", "");
-        folder.createDirectory();
+        folder = testing_support::makeUniqueTemporaryFolder ("linvero-tls-");
     }
 
     ~SelfSignedHttpsServer()
