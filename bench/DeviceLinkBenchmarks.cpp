@@ -4,6 +4,7 @@
 #include "core/AudioDeviceHandler.h"
 #include "core/PalvexAudioProcessor.h"
 #include "platform/simulation/SimulatedDevicePlatform.h"
+#include "support/OutputOnlyDevice.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -17,36 +18,6 @@ constexpr int blockSize = 512;
 const juce::String driver = "Norlix Dovra Vespin ASIO Driver";
 
 auto& simulation() { return platform::SimulatedDevicePlatform::getInstance(); }
-
-/** A device that only reports six active outputs. */
-class SixOutputDevice : public juce::AudioIODevice
-{
-public:
-    SixOutputDevice() : juce::AudioIODevice ("Bench", "Bench") { outputs.setRange (0, numChannels, true); }
-
-    juce::StringArray getOutputChannelNames() override { return {}; }
-    juce::StringArray getInputChannelNames() override { return {}; }
-    juce::Array<double> getAvailableSampleRates() override { return { 96000.0 }; }
-    juce::Array<int> getAvailableBufferSizes() override { return { blockSize }; }
-    int getDefaultBufferSize() override { return blockSize; }
-    juce::String open (const juce::BigInteger&, const juce::BigInteger&, double, int) override { return {}; }
-    void close() override {}
-    bool isOpen() override { return true; }
-    void start (juce::AudioIODeviceCallback*) override {}
-    void stop() override {}
-    bool isPlaying() override { return true; }
-    juce::String getLastError() override { return {}; }
-    int getCurrentBufferSizeSamples() override { return blockSize; }
-    double getCurrentSampleRate() override { return 96000.0; }
-    int getCurrentBitDepth() override { return 32; }
-    juce::BigInteger getActiveOutputChannels() const override { return outputs; }
-    juce::BigInteger getActiveInputChannels() const override { return {}; }
-    int getOutputLatencyInSamples() override { return 0; }
-    int getInputLatencyInSamples() override { return 0; }
-
-private:
-    juce::BigInteger outputs;
-};
 
 juce::AudioBuffer<float> makeBlock()
 {
@@ -115,7 +86,7 @@ BENCHMARK (SampleFifoWriteRead6x512);
 void HandlerPushAndDeviceCallback6x512 (benchmark::State& state)
 {
     AudioDeviceHandler handler (nullptr);
-    SixOutputDevice device;
+    testing_support::OutputOnlyDevice device (numChannels, 96000.0, blockSize);
     handler.audioDeviceAboutToStart (&device);
     auto source = makeBlock();
     juce::AudioBuffer<float> outputs (numChannels, blockSize);

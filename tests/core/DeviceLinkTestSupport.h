@@ -2,6 +2,7 @@
 
 #include "core/AudioDeviceHandler.h"
 #include "platform/simulation/SimulatedDevicePlatform.h"
+#include "support/OutputOnlyDevice.h"
 #include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -74,35 +75,7 @@ inline int settleScans (int quietMs = 300)
     return last;
 }
 
-/** A device that only reports its active outputs, for calling the handler's callbacks directly. */
-class FakeDevice : public juce::AudioIODevice
-{
-public:
-    explicit FakeDevice (int numOutputs) : juce::AudioIODevice ("Fake", "Fake") { outputs.setRange (0, numOutputs, true); }
-
-    juce::StringArray getOutputChannelNames() override { return {}; }
-    juce::StringArray getInputChannelNames() override { return {}; }
-    juce::Array<double> getAvailableSampleRates() override { return { 48000.0 }; }
-    juce::Array<int> getAvailableBufferSizes() override { return { 512 }; }
-    int getDefaultBufferSize() override { return 512; }
-    juce::String open (const juce::BigInteger&, const juce::BigInteger&, double, int) override { return {}; }
-    void close() override {}
-    bool isOpen() override { return true; }
-    void start (juce::AudioIODeviceCallback*) override {}
-    void stop() override {}
-    bool isPlaying() override { return true; }
-    juce::String getLastError() override { return {}; }
-    int getCurrentBufferSizeSamples() override { return 512; }
-    double getCurrentSampleRate() override { return 48000.0; }
-    int getCurrentBitDepth() override { return 32; }
-    juce::BigInteger getActiveOutputChannels() const override { return outputs; }
-    juce::BigInteger getActiveInputChannels() const override { return {}; }
-    int getOutputLatencyInSamples() override { return 0; }
-    int getInputLatencyInSamples() override { return 0; }
-
-private:
-    juce::BigInteger outputs;
-};
+using FakeDevice = testing_support::OutputOnlyDevice;
 
 /** Output buffers for one device block, filled with a marker value. */
 struct OutputBlock
