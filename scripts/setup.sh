@@ -9,9 +9,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 artefacts="$root/build/release/plugin/NorlixLinvero_artefacts/RelWithDebInfo"
 mkdir -p "$HOME/.vst" "$HOME/.vst3"
-install -m 755 "$artefacts/VST/Norlix Linvero.so" "$HOME/.vst/Norlix Linvero.so"
+install -m 755 --strip --strip-program=strip "$artefacts/VST/Norlix Linvero.so" "$HOME/.vst/Norlix Linvero.so"
 rm -rf "$HOME/.vst3/Norlix Linvero.vst3"
 cp -R "$artefacts/VST3/Norlix Linvero.vst3" "$HOME/.vst3/"
+strip --strip-debug "$HOME/.vst3/Norlix Linvero.vst3/Contents/x86_64-linux/Norlix Linvero.so"
 
 echo "Installed: $HOME/.vst/Norlix Linvero.so and $HOME/.vst3/Norlix Linvero.vst3"
-echo "AAX stand-in: $(find "$root/build/release/platform" -name '*AAX*.so' -print -quit 2>/dev/null)"
+echo "AAX stand-in (not installed; no AAX host runs on Linux): $artefacts/AAX/Norlix Linvero.so"
