@@ -1,5 +1,7 @@
 #include "StateChunk.h"
 
+#include "TextDecoding.h"
+
 #include <cstring>
 
 void writeStateChunk (Data& data, juce::MemoryBlock& destination)
@@ -37,7 +39,8 @@ bool readStateChunk (Data& data, const void* bytes, int size)
         return false;
 
     const auto available = juce::jmin (length, size - 8);
-    const auto text = juce::String::fromUTF8 (chunk + 8, available);
+    // The text comes from the host project: ill-formed UTF-8 becomes U+FFFD.
+    const auto text = decodeUtf8 (chunk + 8, (size_t) available);
 
     auto root = parseWideXml (std::wstring (text.toWideCharPointer()));
     data.loadAll (root.get());

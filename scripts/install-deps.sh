@@ -10,6 +10,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     python3 python3-pil fonts-dejavu-core openssl
     xvfb xauth
+    clang libclang-rt-14-dev
     ardour
 )
 

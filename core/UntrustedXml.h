@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+/*
+    Parses XML that comes from outside the plug-in (the settings file, the update
+    server's reply) with juce::XmlDocument, after refusing what would let the text
+    take the parser down: a document type declaration (its entities could expand
+    without bound or name other files) and nesting deeper than the caller allows
+    (JUCE's reader recurses once per level).
+
+    Threads: a plain function, callable from any thread.
+*/
+
+/** The document element, or nullptr when the text is refused or does not parse. */
+std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text, int maxNesting);
+
+/** The deepest element nesting the text can hold, counted from its tags without
+    parsing it; stops counting once past limit. */
+int measureXmlNesting (const juce::String& text, int limit);
