@@ -141,12 +141,10 @@ PalvexAudioProcessor::PalvexAudioProcessor()
 
 PalvexAudioProcessor::~PalvexAudioProcessor()
 {
-    {
-        const juce::ScopedLock sl (editorLock);
-
-        if (auto* editor = dynamic_cast<PalvexAudioProcessorEditor*> (getActiveEditor()))
-            editorBeingDeleted (editor);
-    }
+    // JUCE holds its own editor lock around createEditor, which takes ours: so ours is
+    // not held here while JUCE's is taken, or the two locks would be taken in both orders.
+    if (auto* editor = dynamic_cast<PalvexAudioProcessorEditor*> (getActiveEditor()))
+        editorBeingDeleted (editor);
 
     stopTimer();
     deviceHandler.stopThread (-1);

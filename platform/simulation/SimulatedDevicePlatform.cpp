@@ -4,6 +4,7 @@
 #include "SimulatedMidiOutputPort.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace platform
 {
@@ -13,11 +14,26 @@ std::vector<juce::String> readNames (const juce::File& file)
 {
     std::vector<juce::String> names;
 
-    if (! file.existsAsFile())
+    // A name list is a few lines; anything larger, not a regular file or not UTF-8 is ignored.
+    constexpr size_t maxBytes = 64 * 1024;
+
+    std::error_code error;
+
+    if (! std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error)
+        || file.getSize() > (juce::int64) maxBytes)
+        return names;
+
+    juce::FileInputStream in (file);
+    juce::MemoryBlock bytes;
+
+    if (! in.openedOk() || in.readIntoMemoryBlock (bytes, (ssize_t) maxBytes + 1) > maxBytes)
+        return names;
+
+    if (! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()))
         return names;
 
     juce::StringArray lines;
-    file.readLines (lines);
+    lines.addLines (juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()));
 
     for (auto& line : lines)
         if (auto name = line.trim(); name.isNotEmpty())

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <optional>
+#include <random>
 
 namespace
 {
@@ -212,7 +213,12 @@ INSTANTIATE_TEST_SUITE_P (Chunks, StateChunkReadable,
                               ReadableCase { "LengthBeyondDataIsClipped", fullText, (int) fullText.size() + 1000, false },
                               ReadableCase { "LengthBeyondDataWithZero", fullText, INT_MAX, true },
                               ReadableCase { "LengthShorterThanDataStopsEarly", fullText + "<junk>", (int) fullText.size(), false },
-                              ReadableCase { "ClippedInsideMultiByteCharacter", fullText + "\xF0\x9F", 5000, false }),
+                              ReadableCase { "ClippedInsideMultiByteCharacter", fullText + "\xF0\x9F", 5000, false },
+                              ReadableCase { "IllFormedBytesInOtherElements",
+                                             "<root><Other>\xFF\xC3\xE0\x80</Other><ChannelMapping>5,4,3,2,1,0</ChannelMapping>"
+                                             "<DawFollowTransport>1</DawFollowTransport><DawResetOnStop>1</DawResetOnStop>"
+                                             "<VespinConnected>1</VespinConnected><\xED\xA0\x80/></root>",
+                                             {}, true }),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 //==============================================================================
@@ -263,6 +269,50 @@ INSTANTIATE_TEST_SUITE_P (Chunks, StateChunkWithoutElements,
                                              NoElementCase { "InvalidUtf8", "\xFF\xFE\xC3" },
                                              NoElementCase { "ZeroInsideText", std::string ("<root") + '\0' + "><DawFollowTransport>0</DawFollowTransport></root>" }),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+TEST (StateChunk, IllFormedTextReadsAsReplacementCharacters)
+{
+    PalvexAudioProcessor processor;
+    load (processor, makeChunk ("<root><ChannelMapping>2,\xC3</ChannelMapping>"
+                                "<DawFollowTransport>1\xFF</DawFollowTransport>"
+                                "<DawResetOnStop>1</DawResetOnStop></root>"));
+
+    // "1" followed by U+FFFD is not "1" alone; U+FFFD starts no number.
+    EXPECT_EQ (Values::of (processor), (Values { { 2, 0 }, false, true, false }));
+    EXPECT_TRUE (allCommitted (processor));
+}
+
+// Hostile projects: random bytes behind a valid header, alone and spliced into a valid
+// text. Memory errors show under the sanitizer build; every chunk written afterwards
+// must read back.
+TEST (StateChunk, RandomTextBehindAValidHeaderIsReadSafely)
+{
+    const auto seed = 1213u;
+    SCOPED_TRACE ("seed " + std::to_string (seed));
+    std::mt19937 random (seed);
+    PalvexAudioProcessor processor;
+
+    for (int round = 0; round < 1500; ++round)
+    {
+        std::string text ((size_t) (random() % 200), '\0');
+
+        for (auto& c : text)
+            c = (char) (random() % 256);
+
+        if (round % 2 == 1)
+            text = fullText.substr (0, random() % fullText.size()) + text + fullText.substr (random() % fullText.size());
+
+        load (processor, makeChunk (text, {}, round % 3 != 0));
+
+        juce::MemoryBlock written;
+        processor.getStateInformation (written);
+        const auto before = Values::of (processor);
+
+        PalvexAudioProcessor reader;
+        load (reader, written);
+        ASSERT_EQ (Values::of (reader), before) << "round " << round;
+    }
+}
 
 TEST (StateChunk, NineByteChunkIsRead)
 {

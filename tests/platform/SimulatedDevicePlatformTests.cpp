@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <sys/stat.h>
 #include <thread>
 
 namespace
@@ -391,6 +393,34 @@ TEST (SimulatedControlFolder, ListsAreReadAgainAtEveryScan)
 
     control.file ("drivers").replaceWithText ("");
     EXPECT_EQ (simulation().scanDriverNames(), juce::StringArray ({ "Installed" }));
+}
+
+TEST (SimulatedControlFolder, ListsThatCannotBeReadSafelyAreIgnored)
+{
+    CleanPlatform clean;
+    ControlFolder control;
+    const auto drivers = control.file ("drivers");
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> make;
+    };
+
+    const Case cases[] = {
+        { "IllFormedUtf8", [&] { drivers.replaceWithData ("\xC3\n\xFF\xFE\xE2\x82\n", 7); } },
+        { "TooLarge", [&] { drivers.replaceWithText (driver + "\n" + juce::String::repeatedString ("x", 70 * 1024)); } },
+        // Opening a FIFO for reading would wait for a writer for ever.
+        { "Fifo", [&] { drivers.deleteFile(); ASSERT_EQ (mkfifo (drivers.getFullPathName().toRawUTF8(), 0600), 0); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.make();
+        EXPECT_TRUE (simulation().scanDriverNames().isEmpty());
+        drivers.deleteFile();
+    }
 }
 
 TEST (SimulatedControlFolder, MidiMessagesAreLoggedAsHexLines)
