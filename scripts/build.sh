@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Configures and builds one configuration. Usage: build.sh release|asan|tsan
+# Configures and builds one configuration. Usage: build.sh release|asan|tsan|fuzz
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 config=${1:-release}
@@ -9,8 +9,11 @@ jobs=${LINVERO_JOBS:-$(nproc)}
 case "$config" in
     release) args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
     asan)    args=(-DCMAKE_BUILD_TYPE=Debug -DLINVERO_SANITIZE=ON) ;;
-    tsan)    args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DLINVERO_TSAN=ON)
-             targets=(--target LinveroDeviceTests LinveroSimulatedPlatformTests) ;;
+    tsan)    args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DLINVERO_TSAN=ON) ;;
+    fuzz)    args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DLINVERO_FUZZ=ON
+                   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+                   -DLINVERO_FUZZ_SECONDS="${LINVERO_FUZZ_SECONDS:-60}")
+             targets=(--target LinveroFuzzers) ;;
     *) echo "unknown configuration: $config" >&2; exit 2 ;;
 esac
 
