@@ -375,8 +375,9 @@ bool AudioDeviceHandler::openForRouting (juce::String& error)
 
     error = {};
     bool opened = false;
+    const bool supported = isFormatSupported();
 
-    if (! isFormatSupported())
+    if (! supported)
     {
         error = "Channel mode not supported";
     }
@@ -403,7 +404,8 @@ bool AudioDeviceHandler::openForRouting (juce::String& error)
         }
     }
 
-    if (midiEnabled)
+    // The MIDI opening is part of an opening with a supported format only.
+    if (midiEnabled && supported)
         openMidiOutput();
 
     postRegisterMessage (true);

@@ -113,6 +113,37 @@ TEST_F (DeviceMidi, EveryProbeThatFindsTheDriverReopensThePort)
     EXPECT_TRUE (handler.hasMidiOutput());
 }
 
+TEST_F (DeviceMidi, OpeningForRoutingOpensThePortOnlyWithASupportedFormat)
+{
+    simulation().installDriver (vespinDriver);
+    addPorts ({ midiPort });
+
+    for (const bool supported : { false, true })
+    {
+        SCOPED_TRACE (supported ? "supported format" : "unsupported format");
+        AudioDeviceHandler link (nullptr);
+        const auto openingsBefore = simulation().getNumMidiOpenings (midiPort);
+
+        // A forced probe finds the driver whatever the format and opens the port once.
+        link.setFormat (supported ? 2 : 1, 48000);
+        link.forceProbe();
+        ASSERT_EQ (link.getState(), DeviceState::DeviceFound);
+        ASSERT_EQ (simulation().getNumMidiOpenings (midiPort), openingsBefore + 1);
+
+        // The thread opens for routing at once. No messages are pumped, so no later probe runs.
+        link.requestState (DeviceState::Routing);
+        link.startThread();
+        const auto expected = supported ? DeviceState::Routing : DeviceState::NoDevice;
+
+        for (int i = 0; i < 10000 && link.getState() != expected; ++i)
+            juce::Thread::sleep (1);
+
+        ASSERT_EQ (link.getState(), expected);
+        EXPECT_EQ (simulation().getNumMidiOpenings (midiPort), openingsBefore + (supported ? 2 : 1));
+        link.stopThread (-1);
+    }
+}
+
 TEST_F (DeviceMidi, NoMatchingPortKeepsTheOutputOpenedEarlier)
 {
     addPorts ({ midiPort });
