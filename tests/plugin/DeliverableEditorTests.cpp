@@ -1,5 +1,6 @@
 // Each deliverable's editor, opened in a host window and closed again.
 
+#include "HostWindow.h"
 #include "HostedDeliverable.h"
 
 #include "support/TestHelpers.h"
@@ -30,16 +31,15 @@ TEST_P (DeliverableEditor, OpensInAHostWindowAndCloses)
     ASSERT_NE (editor, nullptr);
 
     {
-        juce::DocumentWindow window ("Host window", juce::Colours::black, 0, true);
-        window.setContentNonOwned (editor.get(), true);
-        window.setVisible (true);
+        HostWindow window;
+        window.attach (*editor);
         testing_support::pumpMessages (500);
 
         EXPECT_GT (editor->getWidth(), 0);
         EXPECT_GT (editor->getHeight(), 0);
         EXPECT_EQ (window.getContentComponent(), editor.get());
 
-        window.clearContentComponent();
+        window.detach();
     }
 
     editor.reset();

@@ -1,0 +1,176 @@
+// Each deliverable's editor asked for by a host on an X server without a window manager:
+// created before the host has opened any window (Xlib's default error handler still in
+// place, which ends the process on any X error), then attached to a host window.
+
+#include "HostWindow.h"
+#include "HostedDeliverable.h"
+
+#include "support/TestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdlib>
+#include <optional>
+
+namespace
+{
+constexpr int numRounds = 20;
+
+struct BareDisplayCase
+{
+    HostedDeliverable::Format format;
+    bool withDevice;
+};
+
+void PrintTo (const BareDisplayCase& c, std::ostream* os)
+{
+    *os << (c.format == HostedDeliverable::Format::vst2 ? "VST2" : "VST3")
+        << (c.withDevice ? ", simulated device" : ", no device");
+}
+
+std::string caseName (const testing::TestParamInfo<BareDisplayCase>& info)
+{
+    return std::string (info.param.format == HostedDeliverable::Format::vst2 ? "VST2" : "VST3")
+           + (info.param.withDevice ? "_SimulatedDevice" : "_NoDevice");
+}
+
+/** A connection of the test's own that looks at the server without changing it. */
+class ServerProbe
+{
+public:
+    ServerProbe() : display (XOpenDisplay (nullptr)) {}
+    ~ServerProbe()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    bool isOpen() const noexcept { return display != nullptr; }
+
+    bool atomExists (const char* name) const { return XInternAtom (display, name, True) != None; }
+
+    /** The windows directly under the root that carry a title, as every JUCE desktop window does. */
+    int countTitledTopLevelWindows() const
+    {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int numChildren = 0;
+        int count = 0;
+
+        if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &numChildren) == 0)
+            return -1;
+
+        for (unsigned int i = 0; i < numChildren; ++i)
+        {
+            XTextProperty name {};
+
+            if (XGetWMName (display, children[i], &name) != 0)
+            {
+                ++count;
+                XFree (name.value);
+            }
+        }
+
+        if (children != nullptr)
+            XFree (children);
+
+        return count;
+    }
+
+private:
+    Display* display = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (ServerProbe)
+};
+
+/** A simulated Dovra Vespin with its MIDI port, named to the plug-in through the environment. */
+class SimulatedDeviceFolder
+{
+public:
+    SimulatedDeviceFolder() : folder (testing_support::makeUniqueTemporaryFolder ("LinveroBareDisplayDevice-"))
+    {
+        folder.getChildFile ("drivers").replaceWithText ("Norlix Dovra Vespin ASIO Driver\n");
+        folder.getChildFile ("midi-outputs").replaceWithText ("Dovra-Vespin MIDI 1\n");
+        setenv (variable, folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~SimulatedDeviceFolder()
+    {
+        unsetenv (variable);
+        folder.deleteRecursively();
+    }
+
+private:
+    static constexpr const char* variable = "NORLIX_SIMULATED_DEVICE";
+    juce::File folder;
+};
+
+class BareDisplayEditor : public testing::TestWithParam<BareDisplayCase>
+{
+};
+
+TEST_P (BareDisplayEditor, CreatedBeforeTheHostsFirstWindowThenAttached)
+{
+    ServerProbe server;
+    ASSERT_TRUE (server.isOpen());
+    ASSERT_FALSE (server.atomExists ("WM_PROTOCOLS")) << "the test needs an X server that no program has prepared";
+
+    std::optional<SimulatedDeviceFolder> device;
+
+    if (GetParam().withDevice)
+        device.emplace();
+
+    HostedDeliverable deliverable (GetParam().format);
+    juce::String error;
+    auto instance = deliverable.createInstance (48000.0, 512, error);
+    ASSERT_NE (instance, nullptr) << error;
+    instance->prepareToPlay (48000.0, 512);
+
+    // A scanner or validator: the editor exists but is never shown.
+    for (int round = 0; round < numRounds; ++round)
+    {
+        SCOPED_TRACE ("without a host window, round " + std::to_string (round));
+        ASSERT_TRUE (instance->hasEditor());
+
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        testing_support::pumpMessages (20);
+        EXPECT_EQ (server.countTitledTopLevelWindows(), 0);
+
+        editor.reset();
+        testing_support::pumpMessages (20);
+    }
+
+    // A host showing the editor in its own window.
+    HostWindow window;
+
+    for (int round = 0; round < numRounds; ++round)
+    {
+        SCOPED_TRACE ("in a host window, round " + std::to_string (round));
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+
+        window.attach (*editor);
+        testing_support::pumpMessages (50);
+        EXPECT_GT (editor->getWidth(), 0);
+        EXPECT_GT (editor->getHeight(), 0);
+        EXPECT_EQ (server.countTitledTopLevelWindows(), 1);
+
+        window.detach();
+        editor.reset();
+        testing_support::pumpMessages (20);
+    }
+
+    HostedDeliverable::destroyInstance (std::move (instance));
+}
+
+INSTANTIATE_TEST_SUITE_P (Deliverables, BareDisplayEditor,
+                          testing::Values (BareDisplayCase { HostedDeliverable::Format::vst3, false },
+                                           BareDisplayCase { HostedDeliverable::Format::vst3, true },
+                                           BareDisplayCase { HostedDeliverable::Format::vst2, false },
+                                           BareDisplayCase { HostedDeliverable::Format::vst2, true }),
+                          caseName);
+} // namespace
