@@ -115,11 +115,9 @@ PalvexAudioProcessor::PalvexAudioProcessor()
 {
     transportMessages.ensureSize (64);
 
-    if (lookAndFeelUsers++ == 0)
-    {
-        sharedLookAndFeel = new NorlixLookAndFeel();
-        juce::Desktop::getInstance().setDefaultLookAndFeel (sharedLookAndFeel);
-    }
+    // The look and feel is installed when first needed for drawing: making JUCE's desktop
+    // here would cost every host scan a desktop-theme query (a child process on Linux).
+    ++lookAndFeelUsers;
 
     channelMapping.initialise (this, L"ChannelMapping", L"Input Routing");
     channelMapping.setValues ({ 0, 1, 2, 3, 4, 5 });
@@ -150,12 +148,21 @@ PalvexAudioProcessor::~PalvexAudioProcessor()
     deviceHandler.stopThread (-1);
     deviceHandler.removeChangeListener (this);
 
-    if (--lookAndFeelUsers == 0)
+    if (--lookAndFeelUsers == 0 && sharedLookAndFeel != nullptr)
     {
+        juce::Desktop::getInstance().setDefaultLookAndFeel (nullptr);
         delete sharedLookAndFeel;
         sharedLookAndFeel = nullptr;
-        juce::Desktop::getInstance().setDefaultLookAndFeel (nullptr);
     }
+}
+
+void PalvexAudioProcessor::installSharedLookAndFeel()
+{
+    if (sharedLookAndFeel != nullptr || lookAndFeelUsers == 0)
+        return;
+
+    sharedLookAndFeel = new NorlixLookAndFeel();
+    juce::Desktop::getInstance().setDefaultLookAndFeel (sharedLookAndFeel);
 }
 
 NorlixLookAndFeel* PalvexAudioProcessor::getSharedLookAndFeel() noexcept { return sharedLookAndFeel; }
@@ -330,6 +337,7 @@ void PalvexAudioProcessor::onHostStop()
 juce::AudioProcessorEditor* PalvexAudioProcessor::createEditor()
 {
     const juce::ScopedLock sl (editorLock);
+    installSharedLookAndFeel();
     auto* editor = new PalvexAudioProcessorEditor (*this);
     delayedUpdateChecker.startTimer (5000);
     return editor;

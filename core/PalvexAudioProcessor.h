@@ -141,7 +141,10 @@ public:
     void editorOpened() noexcept { ++numOpenEditors; }
     void editorClosed() noexcept { --numOpenEditors; }
 
-    /** The look and feel shared by all processors of the process, or nullptr. */
+    /** Makes the look and feel shared by all processors the desktop's default, once, while
+        a processor lives; createEditor calls it before building an editor (message thread). */
+    static void installSharedLookAndFeel();
+    /** The look and feel shared by all processors of the process, or nullptr before it is installed. */
     static NorlixLookAndFeel* getSharedLookAndFeel() noexcept;
     /** The number of living processors. */
     static int getNumLookAndFeelUsers() noexcept;

@@ -308,6 +308,11 @@ TEST (PalvexAudioProcessorTest, SharedLookAndFeelLivesWithTheProcessors)
     ASSERT_EQ (PalvexAudioProcessor::getNumLookAndFeelUsers(), 0);
 
     auto first = std::make_unique<PalvexAudioProcessor>();
+    // Hosts create and scan plug-ins at start-up: installing it here would make JUCE's
+    // desktop, which asks for the desktop theme in a child process on Linux.
+    EXPECT_EQ (PalvexAudioProcessor::getSharedLookAndFeel(), nullptr) << "installed only when needed for drawing";
+
+    PalvexAudioProcessor::installSharedLookAndFeel();
     auto* shared = PalvexAudioProcessor::getSharedLookAndFeel();
     ASSERT_NE (shared, nullptr);
     EXPECT_EQ (&juce::Desktop::getInstance().getDefaultLookAndFeel(), shared);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 // Names the format in test output.
 static void PrintTo (HostedDeliverable::Format format, std::ostream* os)
 {
@@ -199,6 +201,46 @@ TEST_P (DeliverableState, RestoredSettingsComeBackInAnotherInstance)
         EXPECT_EQ (chunkOfA.toBase64Encoding(), saved.toBase64Encoding());
         EXPECT_EQ (chunkOfB.toBase64Encoding(), saved.toBase64Encoding());
     }
+}
+
+// A damaged or hostile project: random bytes behind a valid chunk header, as the host hands
+// them through the wrapper. The instance must survive every one and keep saving chunks that read.
+TEST_P (DeliverableState, RandomTextBehindAValidHeaderIsReadSafely)
+{
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+
+    const auto seed = 4242u;
+    SCOPED_TRACE ("seed " + std::to_string (seed));
+    std::mt19937 random (seed);
+
+    for (int round = 0; round < 400; ++round)
+    {
+        const juce::uint32 header[] = { juce::ByteOrder::swapIfBigEndian ((juce::uint32) 0x02CEDEF5), 0 };
+        juce::MemoryBlock chunk (header, sizeof (header));
+        const auto length = 1 + (int) (random() % 300);
+
+        for (int i = 0; i < length; ++i)
+        {
+            const auto byte = (char) (random() % 256);
+            chunk.append (&byte, 1);
+        }
+
+        chunk.append ("", 1);
+        const auto lengthField = juce::ByteOrder::swapIfBigEndian ((juce::uint32) length);
+        chunk.copyFrom (&lengthField, 4, 4);
+
+        const auto projectState = wrapForHost (GetParam(), chunk);
+        instance->setStateInformation (projectState.getData(), (int) projectState.getSize());
+
+        const auto saved = processorChunkIn (GetParam(), unwrapFromHost (GetParam(), getHostState (*instance)));
+        const auto text = plugin_state::readProcessorChunk (saved.getData(), saved.getSize());
+        ASSERT_TRUE (text.has_value()) << "round " << round;
+        ASSERT_TRUE (juce::CharPointer_UTF8::isValidString (static_cast<const char*> (saved.getData()) + 8, (int) saved.getSize() - 9))
+            << "round " << round;
+    }
+
+    HostedDeliverable::destroyInstance (std::move (instance));
 }
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, DeliverableState,
