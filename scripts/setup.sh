@@ -12,7 +12,7 @@ mkdir -p "$HOME/.vst" "$HOME/.vst3"
 install -m 755 --strip --strip-program=strip "$artefacts/VST/Norlix Linvero.so" "$HOME/.vst/Norlix Linvero.so"
 rm -rf "$HOME/.vst3/Norlix Linvero.vst3"
 cp -R "$artefacts/VST3/Norlix Linvero.vst3" "$HOME/.vst3/"
-strip --strip-debug "$HOME/.vst3/Norlix Linvero.vst3/Contents/x86_64-linux/Norlix Linvero.so"
+strip "$HOME/.vst3/Norlix Linvero.vst3/Contents/x86_64-linux/Norlix Linvero.so"
 
 echo "Installed: $HOME/.vst/Norlix Linvero.so and $HOME/.vst3/Norlix Linvero.vst3"
 echo "AAX stand-in (not installed; no AAX host runs on Linux): $artefacts/AAX/Norlix Linvero.so"
