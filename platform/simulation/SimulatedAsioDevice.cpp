@@ -164,17 +164,28 @@ void SimulatedAsioDevice::run()
 {
     const auto blockMilliseconds = 1000.0 * currentBlockSize / currentSampleRate;
     auto startTime = juce::Time::getMillisecondCounterHiRes();
+    auto nextListCheck = startTime + listCheckIntervalMs;
     juce::int64 blocksPlayed = 0;
 
     while (! threadShouldExit())
     {
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+
+        // A driver taken out of the lists (the control folder's "drivers" file, say) is unplugged.
+        if (now >= nextListCheck)
+        {
+            nextListCheck = now + listCheckIntervalMs;
+
+            if (! SimulatedDevicePlatform::getInstance().isListedDriver (getName()))
+                disconnectRequested = true;
+        }
+
         if (disconnectRequested)
         {
             stopByItself();
             return;
         }
 
-        const auto now = juce::Time::getMillisecondCounterHiRes();
         const auto due = startTime + (double) blocksPlayed * blockMilliseconds;
 
         if (now < due)

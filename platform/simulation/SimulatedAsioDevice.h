@@ -15,7 +15,9 @@ namespace platform
     platform's manual clock, when a test calls runBlocks), calls its
     callback for every block and records what its outputs played. When its
     device is unplugged or its driver uninstalled, it stops by itself and
-    tells its callback (audioDeviceStopped).
+    tells its callback (audioDeviceStopped); a device on its own thread also
+    stops within a quarter of a second when its driver is no longer listed
+    (taken out of the control folder's "drivers" file).
 
     Threads: open, close, start and stop on the thread that owns the device
     (JUCE's device manager); the callback runs on the playing thread.
@@ -64,6 +66,8 @@ public:
     void reportError (const juce::String& message);
 
 private:
+    static constexpr double listCheckIntervalMs = 250.0;
+
     void run() override;
     void playBlock() noexcept;
     void stopByItself();

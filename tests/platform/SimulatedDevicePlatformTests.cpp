@@ -423,6 +423,35 @@ TEST (SimulatedControlFolder, ListsThatCannotBeReadSafelyAreIgnored)
     }
 }
 
+TEST (SimulatedControlFolder, DriverTakenOutOfTheListUnplugsItsRunningDevice)
+{
+    CleanPlatform clean;
+    ControlFolder control;
+    control.file ("drivers").replaceWithText (driver + "\n");
+
+    auto device = createDevice (driver);
+    TestCallback callback;
+    ASSERT_TRUE (device->open ({}, outputs (2), 48000.0, 512).isEmpty());
+    device->start (&callback);
+    ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return callback.blocks > 2; }));
+
+    control.file ("drivers").replaceWithText ("Another Driver\n");
+    ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return callback.stops == 1; }));
+    EXPECT_EQ (simulation().getNumRunningDevices (driver), 0);
+    EXPECT_TRUE (simulation().getLastRecording (driver).stoppedByItself);
+    device->close();
+
+    // Listed again: found and opened as before.
+    control.file ("drivers").replaceWithText (driver + "\n");
+    EXPECT_TRUE (simulation().scanDriverNames().contains (driver));
+    TestCallback again;
+    ASSERT_TRUE (device->open ({}, outputs (2), 48000.0, 512).isEmpty());
+    device->start (&again);
+    ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return again.blocks > 2; }));
+    EXPECT_EQ (simulation().getNumRunningDevices (driver), 1);
+    device->close();
+}
+
 TEST (SimulatedControlFolder, MidiMessagesAreLoggedAsHexLines)
 {
     CleanPlatform clean;
