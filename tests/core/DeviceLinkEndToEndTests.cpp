@@ -1,6 +1,9 @@
 #include "DeviceLinkTestSupport.h"
 
+#include "core/GlobalConfig.h"
 #include "core/PalvexAudioProcessor.h"
+#include "update/DelayedUpdateChecker.h"
+#include "update/UpdateThread.h"
 #include "support/AllocationGuard.h"
 
 #include <cmath>
@@ -251,6 +254,48 @@ TEST_F (ProcessorWithDevice, ChannelMappingSwapsWhatTheDeviceGets)
             << "the host's audio passes unchanged";
 }
 
+// The audio thread reads its own copy of the mapping: an edit reaches the device only
+// once it is notified, and a state load replaces it at once.
+TEST_F (ProcessorWithDevice, MappingReachesTheAudioThreadWhenNotified)
+{
+    simulation().setManualClock (true);
+    makeProcessor();
+    reachRouting();
+
+    const auto playOneBlock = [this]
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (0), 0.25f, blockSize);
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (1), -0.75f, blockSize);
+        juce::MidiBuffer midi;
+        processor->processBlock (buffer, midi);
+        EXPECT_EQ (simulation().runBlocks (vespinDriver, 1), 1);
+
+        const auto recording = simulation().getLastRecording (vespinDriver);
+        const auto last = recording.audio.getNumSamples() - 1;
+        return std::pair<float, float> (recording.audio.getSample (0, last), recording.audio.getSample (1, last));
+    };
+
+    const std::pair<float, float> straight (0.25f, -0.75f), swapped (-0.75f, 0.25f);
+
+    processor->channelMapping[0] = 1;
+    processor->channelMapping[1] = 0;
+    EXPECT_EQ (playOneBlock(), straight) << "edited, not yet notified";
+
+    processor->channelMapping.notify();
+    EXPECT_EQ (playOneBlock(), swapped) << "notified";
+
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    processor->channelMapping[0] = 0;
+    processor->channelMapping[1] = 1;
+    processor->channelMapping.notify();
+    EXPECT_EQ (playOneBlock(), straight);
+
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (playOneBlock(), swapped) << "loaded from a state chunk";
+}
+
 TEST_F (ProcessorWithDevice, RoutedAudioArrivesAtTheDevicesOwnPace)
 {
     makeProcessor();
@@ -416,3 +461,38 @@ TEST (DeviceLinkStress, DestroyingAProcessorWhoseProbeWaitsForTheMessageLockRetu
     EXPECT_EQ (simulation().getNumScans(), 0);
 }
 } // namespace
+
+//==============================================================================
+// The processor's three delays, seen by what they start: the device-link thread (one
+// second after construction), the forced probe (every two seconds) and the automatic
+// update check (five seconds after an editor is made). Pumps the message loop for
+// about five seconds in all.
+TEST (ProcessorTimers, ThreadStartForcedProbesAndUpdateCheckFollowTheirTimers)
+{
+    if (DelayedUpdateChecker::hasStartedCheck())
+        GTEST_SKIP() << "an earlier test in this process started the update check";
+
+    SimulationScope scope; // no driver: every forced probe searches for it
+    auto& updates = UpdateThread::getInstance();
+    updates.setVersionListAddressForTesting (juce::URL ("http://127.0.0.1:9/software-versions.xml"));
+    autoUpdateCheckEnabled = true;
+
+    PalvexAudioProcessor processor;
+    EXPECT_FALSE (processor.deviceHandler.isThreadRunning()) << "started by a timer, not at once";
+
+    ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return processor.deviceHandler.isThreadRunning(); }));
+    const auto scansAfterStart = simulation().getNumScans();
+
+    ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return simulation().getNumScans() > scansAfterStart; }))
+        << "the forced probe searches while no device is found";
+
+    EXPECT_FALSE (DelayedUpdateChecker::hasStartedCheck());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_FALSE (DelayedUpdateChecker::hasStartedCheck()) << "started by a timer, not at once";
+
+    EXPECT_TRUE (testing_support::pumpMessagesUntil ([] { return DelayedUpdateChecker::hasStartedCheck(); }));
+
+    updates.stopUpdateCheck();
+    editor.reset();
+}

@@ -249,18 +249,6 @@ TEST (ChannelMapSnapshotTest, PointersFollowTheMappingWithinBounds)
     EXPECT_EQ (out[ChannelMapSnapshot::maxChannels], nullptr);
 }
 
-TEST (PalvexAudioProcessorTest, MappingReachesTheAudioThreadWhenNotified)
-{
-    PalvexAudioProcessor processor;
-    processor.channelMapping[0] = 1;
-    processor.channelMapping[1] = 0;
-    processor.channelMapping.notify();
-    // The processor's own copy is internal; a state load replacing the list is the other path.
-    juce::MemoryBlock state;
-    processor.getStateInformation (state);
-    EXPECT_NE (juce::String::fromUTF8 ((const char*) state.getData() + 8).indexOf ("1,0,2,3,4,5"), -1);
-}
-
 TEST (PalvexAudioProcessorTest, StateLoadsWhileTheAudioThreadRuns)
 {
     PreparedProcessor p (6);
