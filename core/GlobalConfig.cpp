@@ -1,5 +1,11 @@
 #include "GlobalConfig.h"
 
+#include "TextDecoding.h"
+#include "UntrustedXml.h"
+
+#include <filesystem>
+#include <system_error>
+
 bool autoUpdateCheckEnabled = true;
 
 namespace
@@ -8,12 +14,92 @@ const char* const rootTagName = "NorlixLinvero";
 const char* const autoUpdateTagName = "AutoUpdateCheck";
 const char* const enabledAttributeName = "enabled";
 
-std::unique_ptr<juce::XmlElement> readSettingsDocument (const juce::File& settingsFile)
+enum class SettingsFileState
 {
-    if (! settingsFile.existsAsFile())
-        return {};
+    missing,
+    unusable,
+    read
+};
 
-    return juce::XmlDocument::parse (settingsFile);
+std::filesystem::path toPath (const juce::File& file)
+{
+    return std::filesystem::u8path (file.getFullPathName().toRawUTF8());
+}
+
+// The type is asked of the file system first, since opening a FIFO for reading blocks.
+SettingsFileState readSettingsFile (const juce::File& settingsFile, juce::MemoryBlock& bytes)
+{
+    namespace fs = std::filesystem;
+
+    const auto path = toPath (settingsFile);
+    std::error_code error;
+    const auto type = fs::status (path, error).type();
+
+    if (type == fs::file_type::not_found)
+        return fs::symlink_status (path, error).type() == fs::file_type::not_found ? SettingsFileState::missing
+                                                                                    : SettingsFileState::unusable;
+
+    if (type != fs::file_type::regular)
+        return SettingsFileState::unusable;
+
+    juce::FileInputStream stream (settingsFile);
+
+    if (stream.failedToOpen())
+        return SettingsFileState::unusable;
+
+    // One byte past the limit is enough to refuse the file, however far it has grown meanwhile.
+    bytes.setSize (maxGlobalConfigFileSize + 1);
+    size_t numRead = 0;
+
+    while (numRead < bytes.getSize())
+    {
+        const auto n = stream.read (static_cast<char*> (bytes.getData()) + numRead, (int) (bytes.getSize() - numRead));
+
+        if (n <= 0)
+            break;
+
+        numRead += (size_t) n;
+    }
+
+    if (stream.getStatus().failed())
+        return SettingsFileState::unusable;
+
+    bytes.setSize (numRead);
+    return SettingsFileState::read;
+}
+
+juce::File resolveLinks (const juce::File& file)
+{
+    namespace fs = std::filesystem;
+
+    std::error_code error;
+    const auto path = toPath (file);
+
+    if (! fs::is_symlink (fs::symlink_status (path, error)))
+        return file;
+
+    const auto target = fs::canonical (path, error);
+    return error ? juce::File() : juce::File (juce::String::fromUTF8 (target.u8string().c_str()));
+}
+
+void replaceFileWithText (const juce::File& file, const juce::String& text)
+{
+    juce::TemporaryFile temporary (file);
+
+    {
+        juce::FileOutputStream out (temporary.getFile());
+
+        if (! out.openedOk())
+            return;
+
+        out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        out.flush();
+
+        if (out.getStatus().failed())
+            return;
+    }
+
+    temporary.overwriteTargetFileWithTemporary();
 }
 
 // Only direct children of the root count, and the tag must match exactly (XmlElement::hasTagName
@@ -40,26 +126,42 @@ juce::File getGlobalConfigFile (const juce::File& applicationDataFolder)
         .getChildFile ("globalconfig.xml");
 }
 
-void loadGlobalConfig (const juce::File& settingsFile)
+GlobalConfigDocument parseGlobalConfigDocument (const void* data, size_t numBytes)
 {
-    auto root = readSettingsDocument (settingsFile);
+    GlobalConfigDocument document;
 
-    if (root == nullptr)
-        return;
+    if (numBytes > maxGlobalConfigFileSize)
+    {
+        document.refused = true;
+        return document;
+    }
 
-    if (auto* element = findAutoUpdateElement (*root))
-        autoUpdateCheckEnabled = element->getBoolAttribute (enabledAttributeName, false);
+    // As juce::XmlDocument reading a file: two bytes or fewer hold no document.
+    if (numBytes <= 2)
+        return document;
+
+    const auto text = decodeText (data, numBytes);
+
+    if (measureXmlNesting (text, maxGlobalConfigNesting) > maxGlobalConfigNesting)
+    {
+        document.refused = true;
+        return document;
+    }
+
+    document.root = parseUntrustedXml (text, maxGlobalConfigNesting);
+    return document;
 }
 
-void saveGlobalConfig (const juce::File& settingsFile)
+std::optional<bool> readAutoUpdateCheck (const juce::XmlElement& root)
 {
-    // Nothing to write without a path; a folder in the file's place is left alone.
-    if (settingsFile == juce::File() || settingsFile.isDirectory())
-        return;
+    if (auto* element = findAutoUpdateElement (root))
+        return element->getBoolAttribute (enabledAttributeName, false);
 
-    // A file that is missing or does not parse is replaced by a fresh document.
-    auto root = readSettingsDocument (settingsFile);
+    return std::nullopt;
+}
 
+juce::String createGlobalConfigText (std::unique_ptr<juce::XmlElement> root, bool enabled)
+{
     if (root == nullptr)
         root = std::make_unique<juce::XmlElement> (rootTagName);
 
@@ -68,13 +170,68 @@ void saveGlobalConfig (const juce::File& settingsFile)
     if (element == nullptr)
         element = root->createNewChildElement (autoUpdateTagName);
 
-    element->setAttribute (enabledAttributeName, autoUpdateCheckEnabled ? 1 : 0);
+    element->setAttribute (enabledAttributeName, enabled ? 1 : 0);
 
-    settingsFile.getParentDirectory().createDirectory();
+    juce::XmlElement::TextFormat format;
+    format.customEncoding = "UTF-8";
+    auto text = root->toString (format);
+
+    // Indentation and escaping can make a kept tree grow past what the reader takes; such a
+    // text would lose the setting for good.
+    if (text.getNumBytesAsUTF8() > maxGlobalConfigFileSize)
+        return {};
+
+    return text;
+}
+
+void loadGlobalConfig (const juce::File& settingsFile)
+{
+    juce::MemoryBlock bytes;
+
+    if (readSettingsFile (settingsFile, bytes) != SettingsFileState::read)
+        return;
+
+    const auto document = parseGlobalConfigDocument (bytes.getData(), bytes.getSize());
+
+    if (document.root != nullptr)
+        if (const auto enabled = readAutoUpdateCheck (*document.root))
+            autoUpdateCheckEnabled = *enabled;
+}
+
+void saveGlobalConfig (const juce::File& settingsFile)
+{
+    if (settingsFile == juce::File())
+        return;
+
+    juce::MemoryBlock bytes;
+    const auto state = readSettingsFile (settingsFile, bytes);
+
+    if (state == SettingsFileState::unusable)
+        return;
+
+    // A missing file, or one that is read but does not parse, gets a fresh document.
+    GlobalConfigDocument document;
+
+    if (state == SettingsFileState::read)
+        document = parseGlobalConfigDocument (bytes.getData(), bytes.getSize());
+
+    if (document.refused)
+        return;
+
+    const auto text = createGlobalConfigText (std::move (document.root), autoUpdateCheckEnabled);
+
+    if (text.isEmpty())
+        return;
+
+    const auto target = resolveLinks (settingsFile);
+
+    if (target == juce::File())
+        return;
+
+    if (state == SettingsFileState::missing)
+        target.getParentDirectory().createDirectory();
 
     // Written to a temporary file beside the target, which then replaces it: a failed write
     // leaves the previous file as it was.
-    juce::XmlElement::TextFormat format;
-    format.customEncoding = "UTF-8";
-    root->writeTo (settingsFile, format);
+    replaceFileWithText (target, text);
 }

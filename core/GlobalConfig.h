@@ -2,6 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstddef>
+#include <memory>
+#include <optional>
+
 /*
     The per-user settings file "globalconfig.xml", shared by every instance of the
     plug-in and kept outside the host project. It holds one setting: whether the
@@ -11,12 +15,34 @@
     an "enabled" attribute ("1" or "0"). The root may have any name when read;
     other elements and attributes of an existing file are kept when it is written.
 
+    The file is not trusted: only a regular file (or a symbolic link to one) of at
+    most maxGlobalConfigFileSize bytes and maxGlobalConfigNesting levels is read,
+    and the file is written only where it was missing or could be read, and only
+    when the written text is one that would be read again.
+
     Threads: message thread only (the editor reads the file when it is built and
-    writes it when it is destroyed; the System panel flips the flag).
+    writes it when it is destroyed; the System panel flips the flag). The functions
+    working on bytes and documents are callable from any thread.
 */
 
 /** Whether the update check runs automatically. One value for the whole process, true at load. */
 extern bool autoUpdateCheckEnabled;
+
+/** The largest settings file that is read; the plug-in itself writes about a hundred bytes. */
+inline constexpr size_t maxGlobalConfigFileSize = 64 * 1024;
+
+/** The deepest element nesting that is read, the root being level 1; the plug-in itself writes 2. */
+inline constexpr int maxGlobalConfigNesting = 32;
+
+/** What the bytes of a settings file hold. */
+struct GlobalConfigDocument
+{
+    /** The document element; nullptr when the bytes were refused or do not parse. */
+    std::unique_ptr<juce::XmlElement> root;
+
+    /** True when the bytes are larger or nested deeper than the limits; such a file is never rewritten. */
+    bool refused = false;
+};
 
 /** The default location: <user application data>/Norlix/Linvero/globalconfig.xml. */
 juce::File getGlobalConfigFile();
@@ -24,11 +50,26 @@ juce::File getGlobalConfigFile();
 /** The settings file below the given application-data folder: <folder>/Norlix/Linvero/globalconfig.xml. */
 juce::File getGlobalConfigFile (const juce::File& applicationDataFolder);
 
+/** Parses the bytes of a settings file (UTF-8, or UTF-16 with a byte-order mark; ill-formed
+    sequences read as U+FFFD). A document type declaration makes the bytes not parse. */
+GlobalConfigDocument parseGlobalConfigDocument (const void* data, size_t numBytes);
+
+/** The flag held by the first "AutoUpdateCheck" child of the root, or nothing without one. */
+std::optional<bool> readAutoUpdateCheck (const juce::XmlElement& root);
+
+/** The text saveGlobalConfig writes: root with its first "AutoUpdateCheck" child set to the flag
+    (appended last when missing), or a fresh "NorlixLinvero" document when root is nullptr.
+    Empty when the text would be larger than maxGlobalConfigFileSize. */
+juce::String createGlobalConfigText (std::unique_ptr<juce::XmlElement> root, bool enabled);
+
 /** Sets autoUpdateCheckEnabled from the file; leaves it unchanged when the file is missing,
-    unreadable or has no "AutoUpdateCheck" child of its root. */
+    cannot be read, is refused, does not parse or has no "AutoUpdateCheck" child of its root. */
 void loadGlobalConfig (const juce::File& settingsFile);
 
-/** Writes autoUpdateCheckEnabled into the file, creating it and its folders when needed.
-    The file is replaced only once the new content has been written completely;
-    a folder in the file's place is left alone. */
+/** Writes autoUpdateCheckEnabled into the file, creating it and its folders when missing.
+    A file that does not parse is replaced by a fresh document; a symbolic link is written
+    through to its target. Anything that cannot be read (a folder, a device, a FIFO, a dangling
+    link, a file without read permission, a refused file) is left alone, and so is a file whose
+    new text would be larger than maxGlobalConfigFileSize. The file is replaced only once the
+    new content has been written completely. */
 void saveGlobalConfig (const juce::File& settingsFile);

@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <tuple>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 /** A fresh folder below the system's temporary folder standing in for the user's
@@ -31,6 +39,12 @@ protected:
     {
         ASSERT_TRUE (settingsFile.getParentDirectory().createDirectory().wasOk());
         ASSERT_TRUE (settingsFile.replaceWithText (content));
+    }
+
+    void writeSettingsBytes (const std::string& bytes)
+    {
+        ASSERT_TRUE (settingsFile.getParentDirectory().createDirectory().wasOk());
+        ASSERT_TRUE (settingsFile.replaceWithData (bytes.data(), bytes.size()));
     }
 
     std::unique_ptr<juce::XmlElement> readBack() const
@@ -313,3 +327,352 @@ TEST_F (GlobalConfigTest, NoPathDoesNothing)
     saveGlobalConfig (juce::File());
     EXPECT_FALSE (autoUpdateCheckEnabled);
 }
+
+//==============================================================================
+TEST_F (GlobalConfigTest, WrittenTextIsJucesDefaultFormat)
+{
+    autoUpdateCheckEnabled = true;
+    saveGlobalConfig (settingsFile);
+    EXPECT_EQ (settingsFile.loadFileAsString(),
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+               "<NorlixLinvero>\r\n"
+               "  <AutoUpdateCheck enabled=\"1\"/>\r\n"
+               "</NorlixLinvero>\r\n");
+
+    writeSettings ("<?xml version=\"1.0\"?>\n<Settings version=\"3\">\n  <Other a=\"b\"><Inner/></Other>\n"
+                   "  <AutoUpdateCheck extra=\"x\" enabled=\"1\"/>\n  <Tail>text</Tail>\n</Settings>\n");
+    autoUpdateCheckEnabled = false;
+    saveGlobalConfig (settingsFile);
+    EXPECT_EQ (settingsFile.loadFileAsString(),
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+               "<Settings version=\"3\">\r\n"
+               "  <Other a=\"b\">\r\n"
+               "    <Inner/>\r\n"
+               "  </Other>\r\n"
+               "  <AutoUpdateCheck extra=\"x\" enabled=\"0\"/>\r\n"
+               "  <Tail>text</Tail>\r\n"
+               "</Settings>\r\n");
+}
+
+TEST_F (GlobalConfigTest, IllFormedUtf8IsReadAsReplacementCharacters)
+{
+    writeSettingsBytes ("<NorlixLinvero note=\"a\xc0\xaf" "b\xff" "c\xe2\x82\"><AutoUpdateCheck enabled=\"0\"/></NorlixLinvero>");
+
+    EXPECT_EQ (loadFromBothStarts(), std::make_pair (false, false));
+
+    autoUpdateCheckEnabled = true;
+    saveGlobalConfig (settingsFile);
+
+    auto root = readBack();
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->getStringAttribute ("note"), juce::String::fromUTF8 ("a\xef\xbf\xbd\xef\xbf\xbd" "b\xef\xbf\xbd" "c\xef\xbf\xbd"));
+    EXPECT_EQ (root->getChildByName ("AutoUpdateCheck")->getStringAttribute ("enabled"), "1");
+}
+
+//==============================================================================
+namespace
+{
+namespace fs = std::filesystem;
+
+/** Builds what the settings path holds; returns why the case cannot run here, or nothing. */
+using PathMaker = std::function<std::string (const juce::File& settingsFile)>;
+
+fs::path toPath (const juce::File& file)
+{
+    return fs::u8path (file.getFullPathName().toRawUTF8());
+}
+
+void makeParentFolder (const juce::File& settingsFile)
+{
+    ASSERT_TRUE (settingsFile.getParentDirectory().createDirectory().wasOk());
+}
+
+PathMaker nothing()
+{
+    return [] (const juce::File&) { return std::string(); };
+}
+
+PathMaker fileWith (std::string bytes)
+{
+    return [bytes] (const juce::File& settingsFile)
+    {
+        makeParentFolder (settingsFile);
+        EXPECT_TRUE (settingsFile.replaceWithData (bytes.data(), bytes.size()));
+        return std::string();
+    };
+}
+
+PathMaker unreadableFileWith (std::string bytes)
+{
+    return [bytes] (const juce::File& settingsFile)
+    {
+        fileWith (bytes) (settingsFile);
+        EXPECT_EQ (::chmod (settingsFile.getFullPathName().toRawUTF8(), 0), 0);
+
+        // A privileged process (root in a container, for instance) reads it anyway.
+        if (juce::FileInputStream (settingsFile).openedOk())
+            return std::string ("file permissions do not bind this process (running as root?)");
+
+        return std::string();
+    };
+}
+
+PathMaker folder()
+{
+    return [] (const juce::File& settingsFile)
+    {
+        EXPECT_TRUE (settingsFile.createDirectory().wasOk());
+        return std::string();
+    };
+}
+
+PathMaker fifo()
+{
+    return [] (const juce::File& settingsFile)
+    {
+        makeParentFolder (settingsFile);
+        EXPECT_EQ (::mkfifo (settingsFile.getFullPathName().toRawUTF8(), 0600), 0);
+        return std::string();
+    };
+}
+
+PathMaker linkTo (std::string target)
+{
+    return [target] (const juce::File& settingsFile)
+    {
+        makeParentFolder (settingsFile);
+        fs::create_symlink (target, toPath (settingsFile));
+        return std::string();
+    };
+}
+
+/** A link to a file in another folder of the test's application-data folder. */
+PathMaker linkToFileWith (std::string bytes)
+{
+    return [bytes] (const juce::File& settingsFile)
+    {
+        const auto target = settingsFile.getParentDirectory().getSiblingFile ("Elsewhere").getChildFile ("settings.xml");
+        fileWith (bytes) (target);
+        return linkTo (target.getFullPathName().toStdString()) (settingsFile);
+    };
+}
+
+//==============================================================================
+const std::string entryOpen = "<NorlixLinvero><AutoUpdateCheck enabled=\"0\"/>";
+const std::string entryClose = "</NorlixLinvero>";
+
+std::string repeated (const std::string& text, size_t count)
+{
+    std::string result;
+
+    for (size_t i = 0; i < count; ++i)
+        result += text;
+
+    return result;
+}
+
+/** A document holding enabled="0", padded with blanks to exactly numBytes. */
+std::string entryOfSize (size_t numBytes)
+{
+    return entryOpen + std::string (numBytes - entryOpen.size() - entryClose.size(), ' ') + entryClose;
+}
+
+/** A document holding enabled="0" whose elements nest depth levels deep, the root being 1. */
+std::string entryNested (size_t depth)
+{
+    return entryOpen + repeated ("<a>", depth - 1) + repeated ("</a>", depth - 1) + entryClose;
+}
+
+/** Within both limits, but indented on writing it grows past the size limit. */
+std::string entryGrowingWhenWritten()
+{
+    const auto depth = (size_t) maxGlobalConfigNesting - 2;
+    return entryOpen + repeated ("<a>", depth) + repeated ("<b/>", 2000) + repeated ("</a>", depth) + entryClose;
+}
+
+/** Little-endian UTF-16 with its byte-order mark, for ASCII text. */
+std::string utf16WithByteOrderMark (const std::string& ascii)
+{
+    std::string result ("\xff\xfe");
+
+    for (auto c : ascii)
+        result += std::string { c, '\0' };
+
+    return result;
+}
+
+const std::string freshText = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+                              "<NorlixLinvero>\r\n"
+                              "  <AutoUpdateCheck enabled=\"1\"/>\r\n"
+                              "</NorlixLinvero>\r\n";
+
+//==============================================================================
+/** What the path holds, down to the file's identity, without opening anything but a readable regular file. */
+struct PathSnapshot
+{
+    bool exists = false, isLink = false;
+    std::string linkTarget;
+    mode_t mode = 0;
+    ino_t inode = 0;
+    std::string bytes;
+
+    bool operator== (const PathSnapshot& other) const
+    {
+        return std::tie (exists, isLink, linkTarget, mode, inode, bytes)
+            == std::tie (other.exists, other.isLink, other.linkTarget, other.mode, other.inode, other.bytes);
+    }
+};
+
+PathSnapshot snapshot (const juce::File& file)
+{
+    PathSnapshot result;
+    const auto path = file.getFullPathName().toStdString();
+    struct stat info {};
+
+    if (::lstat (path.c_str(), &info) != 0)
+        return result;
+
+    result.exists = true;
+    result.isLink = S_ISLNK (info.st_mode);
+
+    if (result.isLink)
+        result.linkTarget = fs::read_symlink (path).string();
+
+    if (::stat (path.c_str(), &info) == 0)
+    {
+        result.mode = info.st_mode;
+        result.inode = info.st_ino;
+
+        if (S_ISREG (info.st_mode) && ::access (path.c_str(), R_OK) == 0)
+            result.bytes = file.loadFileAsString().toStdString();
+    }
+
+    return result;
+}
+
+std::ostream& operator<< (std::ostream& stream, const PathSnapshot& s)
+{
+    return stream << "{exists " << s.exists << ", link " << s.isLink << " '" << s.linkTarget << "', mode " << std::oct << s.mode
+                  << std::dec << ", inode " << s.inode << ", " << s.bytes.size() << " bytes}";
+}
+
+//==============================================================================
+enum class AfterSave
+{
+    unchanged,    // the path holds what it held, down to the file's identity
+    fresh,        // a new regular file with a fresh document
+    updated,      // a new regular file with the old document, its entry now enabled="1"
+    targetUpdated // the same link; its target updated like "updated"
+};
+
+struct SettingsPathCase
+{
+    const char* name;
+    PathMaker make;
+    bool entryRead;           // the file's enabled="0" is read; otherwise the flag stays as it was
+    AfterSave afterSave;      // saving with the flag true
+    size_t maxBytesAfterSave; // the regular file at or behind the path after saving
+};
+
+void PrintTo (const SettingsPathCase& c, std::ostream* stream)
+{
+    *stream << c.name;
+}
+
+class GlobalConfigSettingsPath : public GlobalConfigTest,
+                                 public ::testing::WithParamInterface<SettingsPathCase>
+{
+};
+} // namespace
+
+TEST_P (GlobalConfigSettingsPath, LoadsAndSavesOnlyWhatCanBeRead)
+{
+    const auto& param = GetParam();
+
+    const auto skipReason = param.make (settingsFile);
+
+    if (! skipReason.empty())
+        GTEST_SKIP() << skipReason;
+
+    const auto before = snapshot (settingsFile);
+    EXPECT_EQ (loadFromBothStarts(), std::make_pair (false, ! param.entryRead));
+
+    autoUpdateCheckEnabled = true;
+    saveGlobalConfig (settingsFile);
+
+    const auto after = snapshot (settingsFile);
+    const auto written = param.afterSave == AfterSave::targetUpdated ? settingsFile.getLinkedTarget() : settingsFile;
+
+    switch (param.afterSave)
+    {
+        case AfterSave::unchanged:
+            EXPECT_EQ (after, before);
+            EXPECT_EQ (loadFromBothStarts(), std::make_pair (false, ! param.entryRead));
+            break;
+
+        case AfterSave::fresh:
+            EXPECT_FALSE (after.isLink);
+            EXPECT_TRUE (S_ISREG (after.mode));
+            EXPECT_EQ (after.bytes, freshText);
+            break;
+
+        case AfterSave::updated:
+        case AfterSave::targetUpdated:
+        {
+            EXPECT_EQ (after.isLink, param.afterSave == AfterSave::targetUpdated);
+            EXPECT_EQ (after.linkTarget, before.linkTarget);
+            EXPECT_TRUE (S_ISREG (after.mode));
+            EXPECT_NE (after.bytes, before.bytes);
+
+            auto root = juce::XmlDocument::parse (written);
+            ASSERT_NE (root, nullptr);
+            EXPECT_EQ (root->getTagName(), "NorlixLinvero");
+            EXPECT_EQ (root->getChildByName ("AutoUpdateCheck")->getStringAttribute ("enabled"), "1");
+            break;
+        }
+    }
+
+    if (S_ISREG (after.mode))
+    {
+        EXPECT_LE ((size_t) written.getSize(), param.maxBytesAfterSave);
+    }
+
+    if (param.afterSave != AfterSave::unchanged)
+    {
+        EXPECT_EQ (loadFromBothStarts(), std::make_pair (true, true));
+    }
+
+    EXPECT_EQ (written.getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories), after.exists ? 1 : 0)
+        << "no temporary file is left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Paths, GlobalConfigSettingsPath,
+    ::testing::Values (
+        SettingsPathCase { "Missing", nothing(), false, AfterSave::fresh, 200 },
+        SettingsPathCase { "Folder", folder(), false, AfterSave::unchanged, 0 },
+        SettingsPathCase { "Unparsable", fileWith ("<NorlixLinvero><AutoUpdateCheck enabled=\"0\"/>"), false, AfterSave::fresh, 200 },
+        SettingsPathCase { "Normal", fileWith (entryOpen + entryClose), true, AfterSave::updated, 200 },
+        SettingsPathCase { "LargestRead", fileWith (entryOfSize (maxGlobalConfigFileSize)), true, AfterSave::updated, 200 },
+        SettingsPathCase { "TooLarge", fileWith (entryOfSize (maxGlobalConfigFileSize + 1)), false, AfterSave::unchanged, maxGlobalConfigFileSize + 1 },
+        SettingsPathCase { "DeepestRead", fileWith (entryNested (maxGlobalConfigNesting)), true, AfterSave::updated, 4096 },
+        SettingsPathCase { "TooDeep", fileWith (entryNested (maxGlobalConfigNesting + 1)), false, AfterSave::unchanged, 4096 },
+        SettingsPathCase { "DeeplyNestedWithinSize", fileWith (entryNested (9000)), false, AfterSave::unchanged, maxGlobalConfigFileSize },
+        SettingsPathCase { "DeeplyNestedUnclosed", fileWith (entryOpen + repeated ("<a>", 20000)), false, AfterSave::unchanged, maxGlobalConfigFileSize },
+        SettingsPathCase { "GrowsPastLimitWhenWritten", fileWith (entryGrowingWhenWritten()), true, AfterSave::unchanged, maxGlobalConfigFileSize },
+        SettingsPathCase { "Fifo", fifo(), false, AfterSave::unchanged, 0 },
+        SettingsPathCase { "LinkToDevZero", linkTo ("/dev/zero"), false, AfterSave::unchanged, 0 },
+        SettingsPathCase { "DanglingLink", linkTo ("nowhere.xml"), false, AfterSave::unchanged, 0 },
+        SettingsPathCase { "LinkToRegularFile", linkToFileWith (entryOpen + entryClose), true, AfterSave::targetUpdated, 200 },
+        SettingsPathCase { "Unreadable", unreadableFileWith (entryOpen + entryClose), false, AfterSave::unchanged, 200 },
+        SettingsPathCase { "IllFormedUtf8", fileWith ("<NorlixLinvero x=\"\xff\xc0\"><AutoUpdateCheck enabled=\"0\"/></NorlixLinvero>"), true, AfterSave::updated, 200 },
+        SettingsPathCase { "Utf16WithByteOrderMark", fileWith (utf16WithByteOrderMark (entryOpen + entryClose)), true, AfterSave::updated, 200 },
+        SettingsPathCase { "DoctypeWithEntities",
+                           fileWith ("<?xml version=\"1.0\"?>\n"
+                                     "<!DOCTYPE NorlixLinvero [\n"
+                                     "  <!ENTITY a \"aaaaaaaaaaaaaaaa\">\n"
+                                     "  <!ENTITY zero \"0\">\n"
+                                     "]>\n"
+                                     "<NorlixLinvero><AutoUpdateCheck enabled=\"&zero;\" x=\"&a;&a;&a;&a;\"/></NorlixLinvero>"),
+                           false, AfterSave::fresh, 200 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
