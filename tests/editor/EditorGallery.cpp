@@ -4,7 +4,6 @@
 //
 // Usage: LinveroEditorGallery [output-folder]   (default: ./lookandfeel-gallery)
 
-#include "support/HeadlessDisplay.h"
 #include "core/GlobalConfig.h"
 #include "core/InterfaceTexts.h"
 #include "core/PalvexAudioProcessor.h"
@@ -114,7 +113,6 @@ bool writePng (const juce::Image& image, const juce::File& file)
 
 int main (int argc, char** argv)
 {
-    testing_support::prepareHeadlessDisplay();
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argc > 1 ? argv[1] : "lookandfeel-gallery");

@@ -657,6 +657,7 @@ Sheet imagesPage()
 
 int main (int argc, char** argv)
 {
+    // The alert boxes are drawn with a JUCE AlertWindow, which goes on the desktop when built.
     testing_support::prepareHeadlessDisplay();
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
 

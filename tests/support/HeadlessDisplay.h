@@ -10,6 +10,10 @@ namespace testing_support
     creates those atoms (keeping a connection open, since the server forgets atoms
     when its last client leaves) and installs an error handler that ignores errors,
     as a JUCE host does. Call it once, before JUCE connects to the display.
+
+    Only for programs that put windows on the desktop themselves: a program that
+    stands for a host leaves the display as a host finds it, so that what the
+    plug-in does there is seen as a host meets it.
 */
 void prepareHeadlessDisplay();
 } // namespace testing_support

@@ -9,7 +9,11 @@ int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
     testing_support::useTemporaryHome();
+
+   #if LINVERO_PREPARE_HEADLESS_DISPLAY
     testing_support::prepareHeadlessDisplay();
+   #endif
+
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     return RUN_ALL_TESTS();
 }
