@@ -3,7 +3,7 @@
 #include "LinveroBinaryData.h"
 
 MenuWindowBase::MenuWindowBase (const juce::String& title, juce::Component* ownerToFollow)
-    : juce::ResizableWindow (title, true),
+    : juce::ResizableWindow (title, false),
       owner (ownerToFollow)
 {
     setBackgroundColour (juce::Colour (0x01000000));
@@ -18,10 +18,6 @@ MenuWindowBase::MenuWindowBase (const juce::String& title, juce::Component* owne
 
     setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
     setAlwaysOnTop (false);
-
-    if (auto* peer = getPeer())
-        peer->setIcon (juce::ImageCache::getFromMemory (LinveroBinaryData::settings_normal_png,
-                                                        LinveroBinaryData::settings_normal_pngSize));
 }
 
 MenuWindowBase::~MenuWindowBase() = default;
@@ -29,8 +25,25 @@ MenuWindowBase::~MenuWindowBase() = default;
 void MenuWindowBase::visibilityChanged()
 {
     // Replaces the base's handling, which would also bring the window to the front.
-    if (isVisible())
-        positionNearOwner();
+    if (! isVisible())
+        return;
+
+    positionNearOwner();
+
+    if (! isOnDesktop())
+        putOnDesktop();
+}
+
+void MenuWindowBase::putOnDesktop()
+{
+    addToDesktop();
+
+    if (auto* peer = getPeer())
+    {
+        peer->setConstrainer (getConstrainer());
+        peer->setIcon (juce::ImageCache::getFromMemory (LinveroBinaryData::settings_normal_png,
+                                                        LinveroBinaryData::settings_normal_pngSize));
+    }
 }
 
 void MenuWindowBase::userTriedToCloseWindow()

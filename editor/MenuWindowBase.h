@@ -7,6 +7,11 @@
     draws its own frame. Whenever it becomes visible it places itself beside
     the component it belongs to (the editor), on that component's display.
 
+    It goes on the desktop the first time it is shown, so that a host that
+    creates the editor opens no top-level window of the plug-in (on a bare X
+    server that would need atoms only a window manager creates), and stays
+    there, hidden or shown, until it is deleted.
+
     The window keeps its size when it is shown again; the user resizes it with
     the corner resizer within 400 to 600 by 520 to the display's height.
 
@@ -15,11 +20,11 @@
 class MenuWindowBase : public juce::ResizableWindow
 {
 public:
-    /** Puts the window on the desktop (hidden until shown), 400 x 520, placed beside owner when shown. */
+    /** Builds the hidden window, 400 x 520, off the desktop until first shown; placed beside owner when shown. */
     MenuWindowBase (const juce::String& title, juce::Component* owner);
     ~MenuWindowBase() override;
 
-    /** Places the window beside its owner when it has become visible. */
+    /** Places the window beside its owner when it has become visible, and puts it on the desktop the first time. */
     void visibilityChanged() override;
 
     /** Hides the window. */
@@ -50,6 +55,8 @@ public:
 
 private:
     juce::Component* owner = nullptr;
+
+    void putOnDesktop();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MenuWindowBase)
 };

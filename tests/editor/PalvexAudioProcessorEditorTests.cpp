@@ -214,6 +214,20 @@ TEST_F (EditorConstruction, SettingsWindowIsBuiltHiddenWithTheMenuAsContent)
     EXPECT_EQ (&e.getTooltipWindow().getLookAndFeel(), &e.getLookAndFeel());
 }
 
+TEST_F (EditorConstruction, PutsNoWindowOnTheDesktop)
+{
+    const auto components = juce::Desktop::getInstance().getNumComponents();
+    const auto peers = juce::ComponentPeer::getNumPeers();
+
+    auto& e = openEditor();
+    testing_support::pumpMessages (20);
+
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), components);
+    EXPECT_EQ (juce::ComponentPeer::getNumPeers(), peers);
+    EXPECT_FALSE (e.getMenuWindow().isOnDesktop());
+    EXPECT_FALSE (e.getTooltipWindow().isOnDesktop());
+}
+
 TEST_F (EditorConstruction, DestructionTakesItsWindowsOffTheDesktop)
 {
     const auto before = juce::Desktop::getInstance().getNumComponents();
@@ -222,6 +236,8 @@ TEST_F (EditorConstruction, DestructionTakesItsWindowsOffTheDesktop)
     {
         auto& e = openEditor();
         menu = &e.getMenu();
+        e.getSettingsButton().triggerClick();
+        ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return e.getMenuWindow().isOnDesktop(); }));
         EXPECT_GT (juce::Desktop::getInstance().getNumComponents(), before);
         closeEditor();
     }
@@ -540,14 +556,23 @@ TEST_F (ButtonReactions, SettingsButtonShowsAndHidesTheWindow)
     auto& e = openEditor();
     auto& window = e.getMenuWindow();
     ASSERT_FALSE (window.isVisible());
+    EXPECT_FALSE (window.isOnDesktop());
 
     e.getSettingsButton().triggerClick();
     ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return window.isVisible(); }));
     EXPECT_TRUE (window.isOnDesktop());
+    auto* const peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
 
     e.getSettingsButton().triggerClick();
     EXPECT_TRUE (testing_support::pumpMessagesUntil ([&] { return ! window.isVisible(); }));
     EXPECT_EQ (window.getContentComponent(), &e.getMenu());
+
+    // Hidden, it stays on the desktop; shown again, it is the same native window.
+    EXPECT_TRUE (window.isOnDesktop());
+    e.getSettingsButton().triggerClick();
+    ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return window.isVisible(); }));
+    EXPECT_EQ (window.getPeer(), peer);
 }
 
 TEST_F (ButtonReactions, FollowToggleSwitchesAttributeAndStartStop)

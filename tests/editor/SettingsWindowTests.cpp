@@ -3,6 +3,7 @@
 #include "editor/LinveroMenu.h"
 #include "editor/MenuWindowBase.h"
 #include "editor/NorlixLookAndFeel.h"
+#include "update/WindowIconReader.h"
 
 using namespace editor_testing;
 using namespace settings_testing;
@@ -52,6 +53,15 @@ Rect userArea() { return juce::Desktop::getInstance().getDisplays().getTotalBoun
 const juce::Displays::Display& displayOf (juce::Component& c)
 {
     return *juce::Desktop::getInstance().getDisplays().getDisplayForPoint (c.getScreenPosition());
+}
+
+/** The size of the icon that the native window carries, once it has reached the X server. */
+juce::Point<int> iconSizeOf (juce::ComponentPeer& peer)
+{
+    WindowIconReader reader;
+    juce::Point<int> size;
+    testing_support::pumpMessagesUntil ([&] { return (size = reader.getIconSize (peer.getNativeHandle())) != juce::Point<int>(); }, 2000);
+    return size;
 }
 } // namespace
 
@@ -133,7 +143,9 @@ TEST (MenuWindowBase, FramelessResizableWindowOfMinimumSize)
 
     EXPECT_EQ (window.getName(), "Settings");
     EXPECT_EQ (window.getOwner(), &owner);
-    EXPECT_TRUE (window.isOnDesktop());
+    EXPECT_FALSE (window.isVisible());
+    EXPECT_FALSE (window.isOnDesktop());
+    EXPECT_EQ (window.getPeer(), nullptr);
     EXPECT_FALSE (window.isUsingNativeTitleBar());
     EXPECT_FALSE (window.isOpaque());
     EXPECT_FALSE (window.isAlwaysOnTop());
@@ -142,11 +154,6 @@ TEST (MenuWindowBase, FramelessResizableWindowOfMinimumSize)
     EXPECT_EQ (window.getHeight(), 520);
     EXPECT_EQ (window.getBorderThickness(), juce::BorderSize<int> (1));
 
-    auto* peer = window.getPeer();
-    ASSERT_NE (peer, nullptr);
-    EXPECT_NE (peer->getStyleFlags() & juce::ComponentPeer::windowAppearsOnTaskbar, 0);
-    EXPECT_EQ (peer->getStyleFlags() & (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowHasDropShadow), 0);
-
     // The size limits hold when the window is resized.
     auto* constrainer = window.getConstrainer();
     ASSERT_NE (constrainer, nullptr);
@@ -154,6 +161,20 @@ TEST (MenuWindowBase, FramelessResizableWindowOfMinimumSize)
     EXPECT_EQ (constrainer->getMaximumWidth(), 600);
     EXPECT_EQ (constrainer->getMinimumHeight(), 520);
     EXPECT_EQ (constrainer->getMaximumHeight(), juce::jmax (520, displayOf (window).totalArea.getHeight()));
+
+    // Its native window comes when it is first shown.
+    window.setVisible (true);
+    testing_support::pumpMessages (30);
+    EXPECT_TRUE (window.isOnDesktop());
+
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    EXPECT_NE (peer->getStyleFlags() & juce::ComponentPeer::windowAppearsOnTaskbar, 0);
+    EXPECT_EQ (peer->getStyleFlags() & (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowHasDropShadow), 0);
+    EXPECT_EQ (peer->getConstrainer(), constrainer);
+    EXPECT_EQ (iconSizeOf (*peer), juce::Point<int> (41, 41));
+    EXPECT_EQ (window.getWidth(), 400);
+    EXPECT_EQ (window.getHeight(), 520);
 }
 
 TEST (MenuWindowBase, ShownBesideTheOwnerAndKeepsItsSize)
