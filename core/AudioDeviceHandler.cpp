@@ -321,7 +321,14 @@ bool AudioDeviceHandler::searchAndTryDriver()
         {
             auto setup = deviceManager.getAudioDeviceSetup();
             setup.sampleRate = format.sampleRate;
-            deviceManager.setAudioDeviceSetup (setup, true);
+
+            // Only the driver counts for the probe; a refused setup is kept for diagnosis.
+            if (const auto setupError = deviceManager.setAudioDeviceSetup (setup, true); setupError.isNotEmpty())
+                keepError (setupError);
+        }
+        else
+        {
+            keepError (error);
         }
 
         // The probe only tries the driver.
@@ -357,7 +364,10 @@ bool AudioDeviceHandler::startRouting()
     juce::String error;
 
     if (! openForRouting (error))
+    {
+        keepError (error);
         return false;
+    }
 
     // A device that stopped during the opening has already moved the state to NoDevice.
     return compareAndSetState (DeviceState::DeviceFound, DeviceState::Routing);
@@ -586,6 +596,11 @@ void AudioDeviceHandler::audioDeviceStopped()
 }
 
 void AudioDeviceHandler::audioDeviceError (const juce::String& message)
+{
+    keepError (message);
+}
+
+void AudioDeviceHandler::keepError (const juce::String& message)
 {
     const juce::SpinLock::ScopedLockType sl (errorLock);
     lastError = message;

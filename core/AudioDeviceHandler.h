@@ -105,7 +105,7 @@ public:
     juce::String getDisplayName() const;
     /** The driver that the last probe found and opened, or empty. */
     juce::String getDriverName() const;
-    /** The last error that the device reported. */
+    /** The last error: what the device reported, or why an opening or a probe's setup failed. */
     juce::String getLastError() const;
 
     juce::int64 getChannelCount() const;
@@ -145,6 +145,7 @@ private:
     bool hasOpenDevice();
     Format getFormat() const;
     void postRegisterMessage (bool add);
+    void keepError (const juce::String& message);
 
     void setState (int newState) noexcept;
     void setStates (int newState, int newRequest) noexcept;

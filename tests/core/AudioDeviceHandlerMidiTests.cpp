@@ -140,6 +140,7 @@ TEST_F (DeviceMidi, OpeningForRoutingOpensThePortOnlyWithASupportedFormat)
 
         ASSERT_EQ (link.getState(), expected);
         EXPECT_EQ (simulation().getNumMidiOpenings (midiPort), openingsBefore + (supported ? 2 : 1));
+        EXPECT_EQ (link.getLastError(), supported ? "" : "Channel mode not supported");
         link.stopThread (-1);
     }
 }

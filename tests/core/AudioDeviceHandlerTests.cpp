@@ -552,6 +552,7 @@ TEST_F (DeviceLinkStates, FailedInitialiseMeansNoDeviceAndEmptyNames)
     EXPECT_EQ (handler->getState(), DeviceState::NoDevice);
     EXPECT_TRUE (handler->getDriverName().isEmpty());
     EXPECT_TRUE (handler->getDisplayName().isEmpty());
+    EXPECT_EQ (handler->getLastError(), "The driver refused");
 
     handler->forceProbe();
     EXPECT_EQ (handler->getState(), DeviceState::DeviceFound);
@@ -585,6 +586,7 @@ TEST_F (DeviceLinkStates, ProbeIgnoresAFailedRateChange)
 
     EXPECT_EQ (handler->getState(), DeviceState::DeviceFound);
     EXPECT_EQ (simulation().getNumOpenings (vespinDriver), 2);
+    EXPECT_EQ (handler->getLastError(), "Rate refused") << "kept for diagnosis";
 }
 
 TEST_F (DeviceLinkStates, FailedRateChangeFailsTheRoutingOpening)
@@ -596,6 +598,7 @@ TEST_F (DeviceLinkStates, FailedRateChangeFailsTheRoutingOpening)
 
     ASSERT_TRUE (waitForState (*handler, DeviceState::NoDevice));
     EXPECT_FALSE (handler->isDeviceRunning());
+    EXPECT_EQ (handler->getLastError(), "Rate refused");
 }
 
 TEST_F (DeviceLinkStates, DriverGoneSinceTheProbeFailsTheRoutingOpening)
