@@ -4,7 +4,12 @@
 #include "ShowDialogMessage.h"
 #include "VersionNumber.h"
 
+#include "core/TextDecoding.h"
+#include "core/UntrustedXml.h"
+
 #include <juce_events/juce_events.h>
+
+#include <functional>
 
 #ifndef LINVERO_UPDATE_HOST
  #error "LINVERO_UPDATE_HOST must name the update server's host"
@@ -29,6 +34,36 @@ const juce::XmlElement* findFirstChildIgnoringCase (const juce::XmlElement& pare
 
     return nullptr;
 }
+
+/** Calls a function once a time has passed, unless it is destroyed first. */
+class Deadline : private juce::Thread
+{
+public:
+    Deadline (int timeoutMs, std::function<void()> onExpiry)
+        : juce::Thread ("UpdateDeadline"), timeout (timeoutMs), expire (std::move (onExpiry))
+    {
+        startThread();
+    }
+
+    ~Deadline() override
+    {
+        destroyed.signal();
+        stopThread (-1);
+    }
+
+private:
+    void run() override
+    {
+        if (! destroyed.wait (timeout))
+            expire();
+    }
+
+    const int timeout;
+    const std::function<void()> expire;
+    juce::WaitableEvent destroyed;
+
+    JUCE_DECLARE_NON_COPYABLE (Deadline)
+};
 } // namespace
 
 UpdateThread::UpdateThread()
@@ -84,6 +119,7 @@ void UpdateThread::startUpdateCheck (bool force)
         return;
 
     addressOfRunningCheck = versionListAddress;
+    limitsOfRunningCheck = fetchLimits;
     updateCheckStarted = true;
     startThread();
 }
@@ -91,13 +127,7 @@ void UpdateThread::startUpdateCheck (bool force)
 void UpdateThread::stopUpdateCheck()
 {
     signalThreadShouldExit();
-
-    {
-        const juce::ScopedLock sl (streamLock);
-
-        if (activeStream != nullptr)
-            activeStream->cancel();
-    }
+    cancelFetch();
 
     // Every blocking step of the fetch is bounded and the cancel above ends it,
     // so the thread always finishes by itself.
@@ -121,9 +151,20 @@ juce::URL UpdateThread::getVersionListAddress() const
     return juce::URL (versionListAddress);
 }
 
+void UpdateThread::setFetchLimitsForTesting (const FetchLimits& newLimits)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    fetchLimits = newLimits;
+}
+
 int UpdateThread::getRunningVersion()
 {
     return parseVersionNumber (JucePlugin_VersionString);
+}
+
+std::unique_ptr<juce::XmlElement> UpdateThread::parseVersionList (const juce::MemoryBlock& reply)
+{
+    return parseUntrustedXml (decodeText (reply.getData(), reply.getSize()), maxVersionListNesting);
 }
 
 std::unique_ptr<VersionInfo> UpdateThread::findNewerVersion (const juce::XmlElement& versionList, int runningVersion)
@@ -161,11 +202,15 @@ std::unique_ptr<VersionInfo> UpdateThread::findNewerVersion (const juce::XmlElem
 
 void UpdateThread::run()
 {
-    const auto versionList = fetchVersionList (addressOfRunningCheck);
+    juce::MemoryBlock reply;
+    const auto fetched = fetchReply (addressOfRunningCheck, limitsOfRunningCheck, reply);
 
     // Stopped while fetching: the plug-in is going away, nobody waits for a result.
     if (threadShouldExit())
         return;
+
+    const auto versionList = fetched ? parseVersionList (reply) : nullptr;
+    reply.reset();
 
     {
         const juce::ScopedLock sl (updateStatusLock);
@@ -197,35 +242,50 @@ void UpdateThread::setStatusToResult (const char* resultKey, const juce::String&
     statusText = juce::translate (resultKey) + "\n" + TRANS ("lastCheck") + timeStamp;
 }
 
-std::unique_ptr<juce::XmlElement> UpdateThread::fetchVersionList (const juce::String& address)
+bool UpdateThread::fetchReply (const juce::String& address, const FetchLimits& limits, juce::MemoryBlock& reply)
 {
     juce::WebInputStream stream (juce::URL (address), false);
-    stream.withConnectionTimeout (connectionTimeoutMs);
+
+    // A redirect could lead off HTTPS (to http:// or ftp://), and JUCE gives no way
+    // to restrict the schemes that are followed, so none is followed.
+    stream.withConnectionTimeout (limits.connectionTimeoutMs)
+          .withNumRedirectsToFollow (0);
 
     {
         const juce::ScopedLock sl (streamLock);
 
         if (threadShouldExit())
-            return {};
+            return false;
 
         activeStream = &stream;
     }
 
-    juce::MemoryBlock reply;
-    const auto complete = readReply (stream, reply);
+    bool complete;
+
+    {
+        // connect() and read() can block for long on a server that trickles its reply.
+        const auto endTime = juce::Time::getMillisecondCounter() + (juce::uint32) limits.fetchTimeoutMs;
+        const Deadline deadline (limits.fetchTimeoutMs, [this] { cancelFetch(); });
+        complete = readReply (stream, endTime, limits.maxReplyBytes, reply);
+    }
 
     {
         const juce::ScopedLock sl (streamLock);
         activeStream = nullptr;
     }
 
-    if (! complete || threadShouldExit())
-        return {};
-
-    return juce::XmlDocument::parse (juce::String::createStringFromData (reply.getData(), (int) reply.getSize()));
+    return complete && ! threadShouldExit();
 }
 
-bool UpdateThread::readReply (juce::WebInputStream& stream, juce::MemoryBlock& reply)
+void UpdateThread::cancelFetch()
+{
+    const juce::ScopedLock sl (streamLock);
+
+    if (activeStream != nullptr)
+        activeStream->cancel();
+}
+
+bool UpdateThread::readReply (juce::WebInputStream& stream, juce::uint32 deadline, int maxReplyBytes, juce::MemoryBlock& reply)
 {
     if (! stream.connect (nullptr))
         return false;
@@ -235,8 +295,8 @@ bool UpdateThread::readReply (juce::WebInputStream& stream, juce::MemoryBlock& r
     if (status < 200 || status > 299)
         return false;
 
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) fetchTimeoutMs;
-    char buffer[1024];
+    // JUCE's curl stream moves its buffer down after every read, so small reads are slow.
+    char buffer[16384];
 
     while (! threadShouldExit())
     {
@@ -247,7 +307,8 @@ bool UpdateThread::readReply (juce::WebInputStream& stream, juce::MemoryBlock& r
 
         reply.append (buffer, (size_t) numRead);
 
-        if (reply.getSize() > (size_t) maxReplyBytes || juce::Time::getMillisecondCounter() > deadline)
+        // While data flows, the stream's lock is rarely free for the deadline's cancel, so look here too.
+        if (reply.getSize() > (size_t) maxReplyBytes || (juce::int32) (juce::Time::getMillisecondCounter() - deadline) > 0)
             return false;
     }
 

@@ -24,9 +24,10 @@ extern bool updateCheckStarted;
     happens at most once per process and not at all after a manual one; a manual
     check starts whenever none is running.
 
-    The fetch has a bounded connection and read time-out, and stopUpdateCheck()
-    cancels a fetch in progress, so the thread always ends by itself and is never
-    killed.
+    The reply is untrusted: the fetch follows no redirect, ends after a bounded
+    time and at a bounded size, and the bytes are decoded and parsed without
+    trusting them. stopUpdateCheck() cancels a fetch in progress, so the thread
+    always ends by itself and is never killed.
 
     Threads: run() on the update thread; getStatusText() on any thread;
     stopUpdateCheck() and the destructor on the thread that unloads the plug-in;
@@ -72,6 +73,11 @@ public:
     /** The running plug-in's version, encoded by parseVersionNumber. */
     static int getRunningVersion();
 
+    /** The document element of a reply's bytes, decoded with decodeText and parsed with
+        parseUntrustedXml; nullptr when the reply is empty, not well-formed XML, has a
+        document type declaration or nests deeper than maxVersionListNesting. Any thread. */
+    static std::unique_ptr<juce::XmlElement> parseVersionList (const juce::MemoryBlock& reply);
+
     /** Picks the entry of a version list whose version is the highest one above
         runningVersion (the first of equal ones); nullptr when there is none. */
     static std::unique_ptr<VersionInfo> findNewerVersion (const juce::XmlElement& versionList,
@@ -80,20 +86,29 @@ public:
     /** One check. */
     void run() override;
 
-    /** Connection time-out of the fetch; a reply that stalls for as long is abandoned too. */
-    static constexpr int connectionTimeoutMs = 10000;
+    /** The bounds of one fetch. */
+    struct FetchLimits
+    {
+        int connectionTimeoutMs; // connection time-out; a reply that stalls for as long is abandoned too
+        int fetchTimeoutMs;      // the whole fetch, connection included, is abandoned after this time
+        int maxReplyBytes;       // larger replies are not accepted
+    };
 
-    /** The whole fetch is abandoned after this time. */
-    static constexpr int fetchTimeoutMs = 60000;
+    static constexpr FetchLimits defaultFetchLimits { 10000, 60000, 1024 * 1024 };
 
-    /** Replies larger than this are not accepted. */
-    static constexpr int maxReplyBytes = 1024 * 1024;
+    /** Replaces the bounds of the following checks; tests shorten them. */
+    void setFetchLimitsForTesting (const FetchLimits& newLimits);
+
+    /** Deepest element nesting of an accepted version list: the list needs four levels
+        (document, product, "versions", entry); the rest is room for markup the check ignores. */
+    static constexpr int maxVersionListNesting = 16;
 
 private:
     UpdateThread();
 
-    std::unique_ptr<juce::XmlElement> fetchVersionList (const juce::String& address);
-    bool readReply (juce::WebInputStream& stream, juce::MemoryBlock& reply);
+    bool fetchReply (const juce::String& address, const FetchLimits& limits, juce::MemoryBlock& reply);
+    bool readReply (juce::WebInputStream& stream, juce::uint32 deadline, int maxReplyBytes, juce::MemoryBlock& reply);
+    void cancelFetch();
     void setStatusToResult (const char* resultKey, const juce::String& timeStamp);
 
     UpdateCheckFinishedListener* listener = nullptr;
@@ -102,6 +117,9 @@ private:
     // Kept as text: copy-assigning a juce::URL copies an empty MemoryBlock through memcpy with null pointers.
     juce::String versionListAddress;
     juce::String addressOfRunningCheck;
+
+    FetchLimits fetchLimits = defaultFetchLimits;
+    FetchLimits limitsOfRunningCheck = defaultFetchLimits;
 
     juce::CriticalSection streamLock;
     juce::WebInputStream* activeStream = nullptr;

@@ -54,5 +54,7 @@ int parseVersionNumber (const juce::String& text)
     for (int i = 0; i < tokens.size(); ++i)
         sum += (uint32_t) convertLikeAtoi (tokens[i]) * weights[i];
 
-    return (int) (int32_t) sum;
+    // Two's complement without an out-of-range conversion, which is only implementation-defined.
+    constexpr auto intMax = (uint32_t) std::numeric_limits<int32_t>::max();
+    return sum <= intMax ? (int) sum : (int) (sum - intMax - 1u) + std::numeric_limits<int32_t>::min();
 }

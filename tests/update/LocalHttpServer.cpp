@@ -1,5 +1,6 @@
 #include "LocalHttpServer.h"
 
+#include <cerrno>
 #include <sys/socket.h>
 
 LocalHttpServer::LocalHttpServer() : juce::Thread ("LocalHttpServer") {}
@@ -27,9 +28,33 @@ juce::URL LocalHttpServer::getAddress() const
 
 void LocalHttpServer::setReply (int statusCode, const juce::String& body)
 {
+    setReplyBytes (statusCode, body.toStdString());
+}
+
+void LocalHttpServer::setReplyBytes (int statusCode, const std::string& bodyBytes)
+{
     const juce::ScopedLock sl (replyLock);
     replyStatus = statusCode;
-    replyBody = body;
+    replyBody = bodyBytes;
+}
+
+void LocalHttpServer::setExtraHeader (const juce::String& headerLine)
+{
+    const juce::ScopedLock sl (replyLock);
+    extraHeader = headerLine;
+}
+
+void LocalHttpServer::setPadding (juce::int64 numBytes)
+{
+    const juce::ScopedLock sl (replyLock);
+    padding = numBytes;
+}
+
+void LocalHttpServer::setPacing (int bytesPerPiece, int pauseMs)
+{
+    const juce::ScopedLock sl (replyLock);
+    piece = bytesPerPiece;
+    pause = pauseMs;
 }
 
 int LocalHttpServer::findClosedPort()
@@ -90,47 +115,141 @@ void LocalHttpServer::serve (juce::StreamingSocket& connection)
             return;
 
         case Behaviour::hang:
-            while (! threadShouldExit())
-                juce::Thread::sleep (10);
+            waitUntilClientLeaves (connection);
             return;
 
         case Behaviour::reply:
         case Behaviour::cutShort:
-            break;
-    }
+            if (sendReply (connection))
+                ++numWholeReplies;
 
+            return;
+    }
+}
+
+void LocalHttpServer::waitUntilClientLeaves (juce::StreamingSocket& connection)
+{
+    char c;
+
+    while (! threadShouldExit())
+    {
+        const auto ready = connection.waitUntilReady (true, 50);
+
+        if (ready < 0 || (ready > 0 && connection.read (&c, 1, false) <= 0))
+            return;
+    }
+}
+
+bool LocalHttpServer::sendReply (juce::StreamingSocket& connection)
+{
     int status;
-    juce::String body;
+    std::string body;
+    juce::String extra;
+    juce::int64 paddingBytes;
 
     {
         const juce::ScopedLock sl (replyLock);
         status = replyStatus;
         body = replyBody;
+        extra = extraHeader;
+        paddingBytes = padding;
     }
 
-    const auto bodyBytes = body.toStdString();
-    const auto header = "HTTP/1.1 " + juce::String (status) + " Reply\r\n"
-                      + "Content-Type: text/xml\r\n"
-                      + "Content-Length: " + juce::String ((int) bodyBytes.size() + (behaviour == Behaviour::cutShort ? 100 : 0)) + "\r\n"
-                      + "Connection: close\r\n\r\n";
+    const std::string commentStart = "<!--", commentEnd = "-->";
+    auto header = "HTTP/1.1 " + juce::String (status) + " Reply\r\n"
+                + "Content-Type: text/xml\r\n";
 
-    sendAll (connection, header.toStdString() + bodyBytes);
+    if (paddingBytes != endless)
+    {
+        auto length = (juce::int64) body.size() + (behaviour == Behaviour::cutShort ? 100 : 0);
+
+        if (paddingBytes > 0)
+            length += (juce::int64) (commentStart.size() + commentEnd.size()) + paddingBytes;
+
+        header << "Content-Length: " << juce::String (length) << "\r\n";
+    }
+
+    if (extra.isNotEmpty())
+        header << extra << "\r\n";
+
+    header << "Connection: close\r\n\r\n";
+
+    auto start = header.toStdString() + body;
+
+    if (paddingBytes == 0)
+        return sendPaced (connection, start.data(), start.size());
+
+    start += commentStart;
+
+    if (! sendPaced (connection, start.data(), start.size()))
+        return false;
+
+    const std::string filler (64 * 1024, 'x');
+
+    for (auto remaining = paddingBytes; paddingBytes == endless || remaining > 0;)
+    {
+        const auto size = paddingBytes == endless ? filler.size() : (size_t) juce::jmin ((juce::int64) filler.size(), remaining);
+
+        if (! sendPaced (connection, filler.data(), size))
+            return false;
+
+        remaining -= (juce::int64) size;
+    }
+
+    return sendPaced (connection, commentEnd.data(), commentEnd.size());
 }
 
-bool LocalHttpServer::sendAll (juce::StreamingSocket& connection, const std::string& bytes)
+bool LocalHttpServer::sendPaced (juce::StreamingSocket& connection, const char* data, size_t size)
+{
+    int bytesPerPiece, pauseMs;
+
+    {
+        const juce::ScopedLock sl (replyLock);
+        bytesPerPiece = piece;
+        pauseMs = pause;
+    }
+
+    if (bytesPerPiece <= 0)
+        return sendAll (connection, data, size);
+
+    for (size_t sent = 0; sent < size; sent += (size_t) bytesPerPiece)
+    {
+        if (! sendAll (connection, data + sent, juce::jmin ((size_t) bytesPerPiece, size - sent)))
+            return false;
+
+        wait (pauseMs);
+
+        if (threadShouldExit())
+            return false;
+    }
+
+    return true;
+}
+
+bool LocalHttpServer::sendAll (juce::StreamingSocket& connection, const char* data, size_t size)
 {
     size_t sent = 0;
 
-    while (sent < bytes.size() && ! threadShouldExit())
+    while (sent < size && ! threadShouldExit())
     {
         // MSG_NOSIGNAL: a client that has gone away must not end the test with SIGPIPE.
-        const auto numSent = ::send (connection.getRawSocketHandle(), bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        const auto numSent = ::send (connection.getRawSocketHandle(), data + sent, size - sent, MSG_NOSIGNAL);
+
+        // JUCE's accepted sockets do not block: a full send buffer means "wait", not "gone".
+        if (numSent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        {
+            if (connection.waitUntilReady (false, 50) < 0)
+                return false;
+
+            continue;
+        }
 
         if (numSent <= 0)
             return false;
 
         sent += (size_t) numSent;
+        numBytesSent += (juce::int64) numSent;
     }
 
-    return sent == bytes.size();
+    return sent == size;
 }

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-#include <regex>
 #include <string>
 
 using namespace update_test_support;
@@ -20,121 +19,6 @@ using testing_support::pumpMessagesUntil;
 
 namespace
 {
-UpdateThread& updateThread()
-{
-    return UpdateThread::getInstance();
-}
-
-enum class Result
-{
-    error,
-    noNewVersion,
-    newVersion
-};
-
-struct Language
-{
-    const char* displayLanguage;
-    const char* error;
-    const char* noNewVersion;
-    const char* newVersion;
-    const char* lastCheck;
-};
-
-const Language english { "en-US",
-                         "There was an error checking for the latest version.",
-                         "No new version.",
-                         "New version available!",
-                         "Last check " };
-
-const Language german { "de-DE",
-                        "Es ist ein Fehler aufgetreten bei der Überprüfung auf eine neue Version.",
-                        "Keine neue Version.",
-                        "Neue Version verfügbar!",
-                        "Letzte Überprüfung " };
-
-std::string expectedResultLine (const Language& language, Result result)
-{
-    switch (result)
-    {
-        case Result::error:        return language.error;
-        case Result::noNewVersion: return language.noNewVersion;
-        case Result::newVersion:   return language.newVersion;
-    }
-
-    return {};
-}
-
-/** Checks "<result>\n<last check><time stamp>" with a time stamp such as "May 11 2020 / 18:09:39". */
-void expectStatus (const juce::String& status, const Language& language, Result result)
-{
-    const auto text = status.toStdString();
-    const auto prefix = expectedResultLine (language, result) + "\n" + language.lastCheck;
-
-    ASSERT_EQ (text.substr (0, prefix.size()), prefix) << "status: " << text;
-
-    const auto timeStamp = text.substr (prefix.size());
-    EXPECT_TRUE (std::regex_match (timeStamp, std::regex (R"(\S+ \d\d \d{4} / \d\d:\d\d:\d\d)")))
-        << "time stamp: " << timeStamp;
-
-    const auto today = juce::Time::getCurrentTime().formatted ("%b %d %Y").toStdString();
-    const auto yesterday = (juce::Time::getCurrentTime() - juce::RelativeTime::days (1)).formatted ("%b %d %Y").toStdString();
-    const auto date = timeStamp.substr (0, today.size());
-    EXPECT_TRUE (date == today || date == yesterday) << "time stamp: " << timeStamp;
-}
-
-juce::String versionList (const juce::String& productContent, const juce::String& productName = "norlixlinvero")
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<SoftwareVersions>\n"
-           "  <othersoftware><versions><entry versionstring=\"9.0.0\" downloadurl=\"https://other.example/\"/></versions></othersoftware>\n"
-           "  <" + productName + ">" + productContent + "</" + productName + ">\n"
-           "</SoftwareVersions>\n";
-}
-
-juce::String entry (const juce::String& version, const juce::String& url)
-{
-    return "<entry versionstring=\"" + version + "\" downloadurl=\"" + url + "\"/>";
-}
-
-/** A check started by hand against the local server, with the listener in the slot. */
-class UpdateCheckTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE (server.start());
-        updateThread().setVersionListAddressForTesting (server.getAddress());
-        updateThread().setListener (&listener);
-    }
-
-    void TearDown() override
-    {
-        updateThread().stopUpdateCheck();
-        pumpMessages (20);
-        closeUpdateDialogs();
-        updateThread().clearListener();
-        updateThread().setVersionListAddressForTesting (UpdateThread::getDefaultVersionListAddress());
-    }
-
-    /** Starts a check by hand and waits until the listener has been told. */
-    bool runCheck()
-    {
-        const auto callsBefore = listener.numCalls;
-        updateThread().startUpdateCheck (true);
-        return pumpMessagesUntil ([&] { return listener.numCalls > callsBefore; }, 60000);
-    }
-
-    /** Waits until a running check has ended and its messages have been delivered. */
-    bool waitForCheckToEnd()
-    {
-        return pumpMessagesUntil ([] { return ! updateThread().isThreadRunning(); }, 60000)
-               && (pumpMessages (50), true);
-    }
-
-    LocalHttpServer server;
-    RecordingListener listener;
-};
-
 //==============================================================================
 struct CheckCase
 {
@@ -189,7 +73,7 @@ const CheckCase checkCases[] = {
       Result::error, nullptr, nullptr },
     { "ReplyCutShort", LocalHttpServer::Behaviour::cutShort, false, 200, versionList ("<versions>" + entry ("1.7.0", "https://a/") + "</versions>"),
       Result::error, nullptr, nullptr },
-    { "ReplyTooLarge", ok, false, 200, versionList ("<versions>" + entry ("1.7.0", "https://a/") + "</versions><!--" + juce::String::repeatedString ("x", UpdateThread::maxReplyBytes) + "-->"),
+    { "ReplyTooLarge", ok, false, 200, versionList ("<versions>" + entry ("1.7.0", "https://a/") + "</versions><!--" + juce::String::repeatedString ("x", UpdateThread::defaultFetchLimits.maxReplyBytes) + "-->"),
       Result::error, nullptr, nullptr },
     { "HttpErrorStatus", ok, false, 404, versionList ("<versions>" + entry ("1.7.0", "https://a/") + "</versions>"),
       Result::error, nullptr, nullptr },
@@ -202,11 +86,6 @@ const CheckCase checkCases[] = {
 void PrintTo (const CheckCase& c, std::ostream* os)
 {
     *os << c.name;
-}
-
-void PrintTo (const Language& language, std::ostream* os)
-{
-    *os << language.displayLanguage;
 }
 
 class WholeCheck : public UpdateCheckTest,
@@ -273,6 +152,74 @@ TEST (VersionListAddress, IsHttpsOnTheUpdateServerWithTheFixedPath)
     EXPECT_TRUE (address.toString (false).endsWith ("/Software_Versions/software-versions.xml"));
     EXPECT_EQ (address.toString (false), "https://" + address.getDomain() + "/Software_Versions/software-versions.xml");
 }
+
+//==============================================================================
+/** A version list whose entry holds elements nested to the given total depth. */
+std::string nestedList (int depth)
+{
+    std::string text = "<SoftwareVersions><norlixlinvero><versions><entry versionstring=\"1.7.0\">";
+
+    for (int i = 4; i < depth; ++i)
+        text += "<x>";
+
+    for (int i = 4; i < depth; ++i)
+        text += "</x>";
+
+    return text + "</entry></versions></norlixlinvero></SoftwareVersions>";
+}
+
+struct ReplyCase
+{
+    const char* name;
+    std::string bytes;
+    bool parses;
+    const char* newerVersion; // UTF-8; nullptr: nothing newer
+};
+
+const ReplyCase replyCases[] = {
+    { "VersionList", versionList ("<versions>" + entry ("1.7.0", "https://a/") + "</versions>").toStdString(), true, "1.7.0" },
+    { "Empty", "", false, nullptr },
+    { "NestingAtTheLimit", nestedList (UpdateThread::maxVersionListNesting), true, "1.7.0" },
+    { "NestingPastTheLimit", nestedList (UpdateThread::maxVersionListNesting + 1), false, nullptr },
+    { "HarmlessDoctype", "<!DOCTYPE SoftwareVersions>" + nestedList (4), false, nullptr },
+    { "IllFormedUtf8", "<a><norlixlinvero><versions><entry versionstring=\"1.7.0-\xff\xc3\"/></versions></norlixlinvero></a>", true, "1.7.0-\xef\xbf\xbd\xef\xbf\xbd" },
+    { "Utf8ByteOrderMark", "\xef\xbb\xbf" + nestedList (4), true, "1.7.0" },
+};
+
+void PrintTo (const ReplyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ParseVersionList : public ::testing::TestWithParam<ReplyCase>
+{
+};
+
+TEST_P (ParseVersionList, DecodesAndParsesTheReplyWithoutTrustingIt)
+{
+    const auto& c = GetParam();
+    const auto document = UpdateThread::parseVersionList (juce::MemoryBlock (c.bytes.data(), c.bytes.size()));
+
+    ASSERT_EQ (document != nullptr, c.parses);
+
+    if (document == nullptr)
+        return;
+
+    const auto newer = UpdateThread::findNewerVersion (*document, UpdateThread::getRunningVersion());
+    ASSERT_EQ (newer != nullptr, c.newerVersion != nullptr);
+
+    if (newer != nullptr)
+    {
+        EXPECT_EQ (newer->version, juce::String::fromUTF8 (c.newerVersion));
+    }
+}
+
+std::string replyCaseName (const ::testing::TestParamInfo<ReplyCase>& info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, ParseVersionList, ::testing::ValuesIn (replyCases), replyCaseName);
 
 TEST (RunningVersion, IsTheEncodedPluginVersion)
 {

@@ -65,7 +65,23 @@ const VersionCase versionCases[] = {
     { "0.0.99999999999", INT_MAX },
     { "0.0.2147483647", INT_MAX },
     { "0.0.2147483648", INT_MAX },
+    { "4294967296", (int) 0xffff0000u },
+    { "1.5.99999999999", (int) 0x800104ffu },
+    { "99999999999.99999999999.99999999999", 0x7ffefeff },
+    { "+1.+5.+99", 0x10563 },
+    { "00000000000000000000001.6.1", 0x10601 },
+    { "1.6.-5", 0x10600 },
 };
+
+/** A part of many thousand digits is clamped like any other huge part. */
+TEST (ParseVersionNumberHugeParts, ThousandsOfDigitsAreClamped)
+{
+    const auto nines = juce::String::repeatedString ("9", 100000);
+
+    EXPECT_EQ (parseVersionNumber (nines), (int) 0xffff0000u);
+    EXPECT_EQ (parseVersionNumber ("0.0." + nines), INT_MAX);
+    EXPECT_EQ (parseVersionNumber ("1.6.0-" + nines), 0x10600);
+}
 
 void PrintTo (const VersionCase& c, std::ostream* os)
 {
