@@ -1,5 +1,6 @@
 #include "WideXmlNode.h"
 
+#include <algorithm>
 #include <climits>
 #include <sstream>
 
@@ -79,35 +80,69 @@ static void writeEscaped (std::wostream& stream, const std::wstring& text)
 
 static void writeIndent (std::wostream& stream, unsigned level)
 {
+    static const std::wstring tabs (64, L'\t');
     stream << L'\n';
 
-    for (unsigned i = 0; i < level; ++i)
-        stream << L'\t';
+    for (auto remaining = (size_t) level; remaining > 0;)
+    {
+        const auto count = std::min (remaining, tabs.size());
+        stream.write (tabs.data(), (std::streamsize) count);
+        remaining -= count;
+    }
 }
 
 void WideXmlNode::writeTo (std::wostream& stream, const WideXmlNode& node, unsigned level)
 {
-    if (node.text)
+    // Iterative, so that a deep tree cannot exhaust the stack.
+    struct OpenElement
     {
-        writeEscaped (stream, node.name);
-        return;
+        const WideXmlNode* node;
+        unsigned level;
+        size_t nextChild;
+    };
+
+    std::vector<OpenElement> open;
+
+    auto start = [&] (const WideXmlNode& n, unsigned nodeLevel)
+    {
+        if (n.text)
+        {
+            writeEscaped (stream, n.name);
+            return;
+        }
+
+        if (nodeLevel > 0)
+            writeIndent (stream, nodeLevel);
+
+        stream << L'<' << n.name << L'>';
+        open.push_back ({ &n, nodeLevel, 0 });
+    };
+
+    start (node, level);
+
+    while (! open.empty())
+    {
+        auto& element = open.back();
+
+        if (element.nextChild < element.node->children.size())
+        {
+            const auto& child = *element.node->children[element.nextChild++];
+            start (child, element.level + 1);
+            continue;
+        }
+
+        const auto* closed = element.node;
+        const auto closedLevel = element.level;
+        open.pop_back();
+
+        if (! closed->children.empty() && ! closed->children.back()->text)
+            writeIndent (stream, closedLevel);
+
+        stream << L"</" << closed->name << L'>';
+
+        if (closedLevel == 0)
+            stream << L'\n';
     }
-
-    if (level > 0)
-        writeIndent (stream, level);
-
-    stream << L'<' << node.name << L'>';
-
-    for (auto& child : node.children)
-        writeTo (stream, *child, level + 1);
-
-    if (! node.children.empty() && ! node.children.back()->text)
-        writeIndent (stream, level);
-
-    stream << L"</" << node.name << L'>';
-
-    if (level == 0)
-        stream << L'\n';
 }
 
 WideXmlNode* addTextChild (WideXmlNode& node, const std::wstring& name, const std::wstring& text)
@@ -244,7 +279,12 @@ std::unique_ptr<WideXmlNode> parseWideXml (const std::wstring& source)
             case 2:
                 if (c == L'<')
                 {
-                    lastText.assign (text.begin() + (std::ptrdiff_t) textStart, text.begin() + (std::ptrdiff_t) k);
+                    // Only an element without child elements keeps its text; after a
+                    // child textStart is stale, and copying from it for every sibling
+                    // would take time quadratic in their number.
+                    if (pendingText)
+                        lastText.assign (text.begin() + (std::ptrdiff_t) textStart, text.begin() + (std::ptrdiff_t) k);
+
                     nameStart = k + 1;
                     state = 3;
                 }

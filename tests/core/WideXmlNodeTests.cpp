@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
 #include <sstream>
+#include <streambuf>
 
 namespace
 {
@@ -33,6 +36,99 @@ bool sameTree (const WideXmlNode& a, const WideXmlNode& b)
             return false;
 
     return true;
+}
+
+// The writer's format written the plain recursive way, to compare the writer with.
+void writeRecursively (std::wostream& stream, const WideXmlNode& node, unsigned level)
+{
+    if (node.isTextNode())
+    {
+        for (auto c : node.getName())
+            stream << (c == L'&' ? L"&amp;" : c == L'<' ? L"&lt;" : c == L'>' ? L"&gt;" : std::wstring (1, c));
+
+        return;
+    }
+
+    if (level > 0)
+        stream << L'\n' << std::wstring (level, L'\t');
+
+    stream << L'<' << node.getName() << L'>';
+
+    for (auto& child : node.getChildren())
+        writeRecursively (stream, *child, level + 1);
+
+    if (! node.getChildren().empty() && ! node.getChildren().back()->isTextNode())
+        stream << L'\n' << std::wstring (level, L'\t');
+
+    stream << L"</" << node.getName() << L'>';
+
+    if (level == 0)
+        stream << L'\n';
+}
+
+void addRandomChildren (WideXmlNode& node, std::mt19937& random, int depth)
+{
+    static const wchar_t* const texts[] = { L"", L"1", L"a & b", L"<x>", L" \t ", L"\x00e9\x4e2d" };
+    static const wchar_t* const names[] = { L"A", L"ChannelMapping", L"", L"x y", L"&" };
+
+    const auto count = depth > 5 ? 0 : (int) (random() % 4);
+
+    for (int i = 0; i < count; ++i)
+    {
+        if (random() % 3 == 0)
+        {
+            node.addChild (std::make_unique<WideXmlNode> (&node, true, texts[random() % std::size (texts)]));
+        }
+        else
+        {
+            auto* child = node.addChild (std::make_unique<WideXmlNode> (&node, false, names[random() % std::size (names)]));
+            addRandomChildren (*child, random, depth + 1);
+        }
+    }
+}
+
+// Counts what is written without keeping it.
+struct CountingBuffer : public std::wstreambuf
+{
+    std::streamsize total = 0, tabs = 0, newLines = 0;
+
+    std::streamsize xsputn (const wchar_t* s, std::streamsize n) override
+    {
+        for (std::streamsize i = 0; i < n; ++i)
+            count (s[i]);
+
+        return n;
+    }
+
+    int_type overflow (int_type c) override
+    {
+        if (c != traits_type::eof())
+            count ((wchar_t) c);
+
+        return c;
+    }
+
+    void count (wchar_t c)
+    {
+        ++total;
+        tabs += c == L'\t' ? 1 : 0;
+        newLines += c == L'\n' ? 1 : 0;
+    }
+};
+
+// Runs work on a thread with a small stack, where deep recursion would overflow it.
+void runOnSmallStack (std::function<void()> work)
+{
+    struct SmallStackThread : public juce::Thread
+    {
+        explicit SmallStackThread (std::function<void()> w) : juce::Thread ("small stack", 128 * 1024), work (std::move (w)) {}
+        void run() override { work(); }
+        std::function<void()> work;
+    };
+
+    SmallStackThread thread (std::move (work));
+    ASSERT_TRUE (thread.startThread());
+    ASSERT_TRUE (thread.waitForThreadToExit (-1));
 }
 } // namespace
 
@@ -152,6 +248,82 @@ TEST (WideXmlNodeTest, UnescapeXml)
         unescapeXml (buffer.data());
         EXPECT_EQ (std::wstring (buffer.data()), expected) << juce::String (input.c_str());
     }
+}
+
+TEST (WideXmlNodeTest, WriterMatchesTheRecursiveFormatForAnyTree)
+{
+    std::mt19937 random (20240611);
+
+    for (int i = 0; i < 300; ++i)
+    {
+        WideXmlNode root (nullptr, false, L"root");
+        addRandomChildren (root, random, 0);
+        const auto level = (unsigned) (i % 3);
+
+        std::wostringstream expected, written;
+        writeRecursively (expected, root, level);
+        WideXmlNode::writeTo (written, root, level);
+
+        ASSERT_EQ (written.str(), expected.str()) << "tree " << i << ", level " << level;
+    }
+}
+
+TEST (WideXmlNodeTest, DeepTreeIsReadWrittenAndFreedWithoutDeepRecursion)
+{
+    // Deep enough that one stack frame per level would overflow the thread's stack.
+    constexpr size_t depth = 5000;
+    std::wstring text;
+
+    for (size_t i = 0; i < depth; ++i)
+        text += L"<n>";
+
+    text += L"x";
+
+    for (size_t i = 0; i < depth; ++i)
+        text += L"</n>";
+
+    size_t depthRead = 0;
+    CountingBuffer counts;
+
+    runOnSmallStack ([&]
+    {
+        auto tree = parseWideXml (text);
+
+        for (auto* node = tree.get(); node != nullptr && ! node->isTextNode();
+             node = node->getChildren().empty() ? nullptr : node->getChildren().front().get())
+            ++depthRead;
+
+        std::wostream stream (&counts);
+        WideXmlNode::write (stream, *tree);
+        tree.reset();
+    });
+
+    EXPECT_EQ (depthRead, depth);
+
+    // Levels 1 to depth - 1 each open and close on their own indented line, except
+    // the innermost, which closes after its text; then the final line break.
+    const auto indentTabs = (std::streamsize) ((depth - 1) * depth / 2);
+    EXPECT_EQ (counts.tabs, 2 * indentTabs - (std::streamsize) (depth - 1));
+    EXPECT_EQ (counts.newLines, (std::streamsize) (2 * (depth - 1) + 1));
+    EXPECT_EQ (counts.total, counts.tabs + counts.newLines + (std::streamsize) (depth * 7 + 1));
+}
+
+TEST (WideXmlNodeTest, ReadsManySelfClosingSiblings)
+{
+    // Each sibling once re-copied all the text since its parent opened.
+    constexpr size_t count = 100000;
+    std::wstring text = L"<root>";
+
+    for (size_t i = 0; i < count; ++i)
+        text += L"<a/>";
+
+    text += L"</root>";
+
+    auto tree = parseWideXml (text);
+    ASSERT_NE (tree, nullptr);
+    ASSERT_EQ (tree->getChildren().size(), count);
+    EXPECT_EQ (tree->getChildren().back()->getName(), L"a");
+    EXPECT_TRUE (tree->getChildren().back()->getChildren().empty());
 }
 
 TEST (WideTextTest, SplitJoinTrim)
