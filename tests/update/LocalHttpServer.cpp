@@ -212,12 +212,17 @@ bool LocalHttpServer::sendPaced (juce::StreamingSocket& connection, const char* 
     if (bytesPerPiece <= 0)
         return sendAll (connection, data, size);
 
-    for (size_t sent = 0; sent < size; sent += (size_t) bytesPerPiece)
+    for (size_t sent = 0; sent < size;)
     {
-        if (! sendAll (connection, data + sent, juce::jmin ((size_t) bytesPerPiece, size - sent)))
+        const auto pieceSize = juce::jmin ((size_t) bytesPerPiece, size - sent);
+
+        if (! sendAll (connection, data + sent, pieceSize))
             return false;
 
-        wait (pauseMs);
+        sent += pieceSize;
+
+        if (sent < size)
+            wait (pauseMs);
 
         if (threadShouldExit())
             return false;

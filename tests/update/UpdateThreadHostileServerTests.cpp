@@ -101,6 +101,7 @@ struct HostileCase
     juce::int64 padding;     // see LocalHttpServer::setPadding
     int pieceBytes, pauseMs; // see LocalHttpServer::setPacing
     bool abandoned;          // the check gives up before the server has sent the whole reply
+    bool endsByTime;         // a time limit ends the check (shortened here); otherwise it keeps the host's 60 s
     Result result;
     const char* dialogVersion; // UTF-8; nullptr: no dialog
 };
@@ -109,27 +110,28 @@ const auto reply = LocalHttpServer::Behaviour::reply;
 constexpr juce::int64 hundredMegabytes = 100 * 1024 * 1024;
 
 const HostileCase hostileCases[] = {
-    { "NeverAnswers", LocalHttpServer::Behaviour::hang, 200, newerList(), nullptr, 0, 0, 0, true, Result::error, nullptr },
-    { "OneBytePerSecond", reply, 200, newerList(), nullptr, 0, 1, 1000, true, Result::error, nullptr },
-    { "SlowEndlessBody", reply, 200, newerList(), nullptr, LocalHttpServer::endless, 512, 50, true, Result::error, nullptr },
-    { "SlowReplyPastTheLimit", reply, 200, newerList(), nullptr, 12 * 1024, 40, 100, true, Result::error, nullptr },
-    { "EndlessBody", reply, 200, newerList(), nullptr, LocalHttpServer::endless, 0, 0, true, Result::error, nullptr },
-    { "HundredMegabyteBody", reply, 200, newerList(), nullptr, hundredMegabytes, 0, 0, true, Result::error, nullptr },
+    // name, behaviour, status, body, Location, padding, piece bytes, pause ms, abandoned, ends by time, result, dialog version
+    { "NeverAnswers", LocalHttpServer::Behaviour::hang, 200, newerList(), nullptr, 0, 0, 0, true, true, Result::error, nullptr },
+    { "OneBytePerSecond", reply, 200, newerList(), nullptr, 0, 1, 1000, true, true, Result::error, nullptr },
+    { "SlowEndlessBody", reply, 200, newerList(), nullptr, LocalHttpServer::endless, 512, 50, true, true, Result::error, nullptr },
+    { "SlowReplyPastTheLimit", reply, 200, newerList(), nullptr, 12 * 1024, 40, 100, true, true, Result::error, nullptr },
+    { "EndlessBody", reply, 200, newerList(), nullptr, LocalHttpServer::endless, 0, 0, true, false, Result::error, nullptr },
+    { "HundredMegabyteBody", reply, 200, newerList(), nullptr, hundredMegabytes, 0, 0, true, false, Result::error, nullptr },
     { "UnclosedQuote", reply, 200, "<SoftwareVersions><norlixlinvero><versions><entry versionstring=\"1.7.0/></versions></norlixlinvero></SoftwareVersions>",
-      nullptr, 0, 0, 0, false, Result::error, nullptr },
-    { "BinaryGarbage", reply, 200, std::string ("\x00\x01<\xff\x00>\x7f<<>>&#0;", 14), nullptr, 0, 0, 0, false, Result::error, nullptr },
-    { "DeepNesting", reply, 200, deepNesting(), nullptr, 0, 0, 0, false, Result::error, nullptr },
-    { "BillionLaughs", reply, 200, billionLaughs(), nullptr, 0, 0, 0, false, Result::error, nullptr },
+      nullptr, 0, 0, 0, false, false, Result::error, nullptr },
+    { "BinaryGarbage", reply, 200, std::string ("\x00\x01<\xff\x00>\x7f<<>>&#0;", 14), nullptr, 0, 0, 0, false, false, Result::error, nullptr },
+    { "DeepNesting", reply, 200, deepNesting(), nullptr, 0, 0, 0, false, false, Result::error, nullptr },
+    { "BillionLaughs", reply, 200, billionLaughs(), nullptr, 0, 0, 0, false, false, Result::error, nullptr },
     { "IllFormedUtf8", reply, 200, std::string (illFormedUtf8, sizeof (illFormedUtf8) - 1), nullptr, 0, 0, 0,
-      false, Result::newVersion, "1.7.0-\xef\xbf\xbd" "beta" },
-    { "Utf16WithByteOrderMark", reply, 200, utf16LittleEndianWithBom (newerList()), nullptr, 0, 0, 0, false, Result::newVersion, "1.7.0" },
-    { "HugeAndNegativeNumbers", reply, 200, hugeAndNegative, nullptr, 0, 0, 0, false, Result::noNewVersion, nullptr },
+      false, false, Result::newVersion, "1.7.0-\xef\xbf\xbd" "beta" },
+    { "Utf16WithByteOrderMark", reply, 200, utf16LittleEndianWithBom (newerList()), nullptr, 0, 0, 0, false, false, Result::newVersion, "1.7.0" },
+    { "HugeAndNegativeNumbers", reply, 200, hugeAndNegative, nullptr, 0, 0, 0, false, false, Result::noNewVersion, nullptr },
     { "RedirectToPlainHttp", reply, 302, newerList(), "Location: http://127.0.0.1:{other}/Software_Versions/software-versions.xml",
-      0, 0, 0, false, Result::error, nullptr },
-    { "RedirectToFtp", reply, 301, newerList(), "Location: ftp://127.0.0.1:{other}/software-versions.xml", 0, 0, 0, false, Result::error, nullptr },
-    { "RedirectToFile", reply, 307, newerList(), "Location: file://{file}", 0, 0, 0, false, Result::error, nullptr },
-    { "RedirectWithinTheServer", reply, 308, newerList(), "Location: /Software_Versions/elsewhere.xml", 0, 0, 0, false, Result::error, nullptr },
-    { "ServerError", reply, 500, newerList(), nullptr, 0, 0, 0, false, Result::error, nullptr },
+      0, 0, 0, false, false, Result::error, nullptr },
+    { "RedirectToFtp", reply, 301, newerList(), "Location: ftp://127.0.0.1:{other}/software-versions.xml", 0, 0, 0, false, false, Result::error, nullptr },
+    { "RedirectToFile", reply, 307, newerList(), "Location: file://{file}", 0, 0, 0, false, false, Result::error, nullptr },
+    { "RedirectWithinTheServer", reply, 308, newerList(), "Location: /Software_Versions/elsewhere.xml", 0, 0, 0, false, false, Result::error, nullptr },
+    { "ServerError", reply, 500, newerList(), nullptr, 0, 0, 0, false, false, Result::error, nullptr },
 };
 
 enum class Ending
@@ -213,10 +215,13 @@ TEST_P (HostileServer, EndsWithTheRightStatusAndBoundedMemory)
 
     if (std::get<1> (GetParam()) == Ending::byItself)
     {
-        // Shorter bounds than a host's keep the slow cases quick; the size limit stays the real one.
+        // Shorter time limits than a host's keep the slow cases quick; the size limit stays the real one.
         auto limits = UpdateThread::defaultFetchLimits;
         limits.connectionTimeoutMs = 1000;
-        limits.fetchTimeoutMs = 3000;
+
+        if (c.endsByTime)
+            limits.fetchTimeoutMs = 3000;
+
         updateThread().setFetchLimitsForTesting (limits);
 
         ASSERT_TRUE (runCheck()) << "the check did not end";
