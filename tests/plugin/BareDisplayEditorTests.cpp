@@ -2,8 +2,10 @@
 // created before the host has opened any window (Xlib's default error handler still in
 // place, which ends the process on any X error), then attached to a host window.
 
+#include "HostEditorCase.h"
 #include "HostWindow.h"
 #include "HostedDeliverable.h"
+#include "SimulatedDeviceFolder.h"
 
 #include "support/TestHelpers.h"
 
@@ -12,30 +14,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <cstdlib>
 #include <optional>
 
 namespace
 {
 constexpr int numRounds = 20;
-
-struct BareDisplayCase
-{
-    HostedDeliverable::Format format;
-    bool withDevice;
-};
-
-void PrintTo (const BareDisplayCase& c, std::ostream* os)
-{
-    *os << (c.format == HostedDeliverable::Format::vst2 ? "VST2" : "VST3")
-        << (c.withDevice ? ", simulated device" : ", no device");
-}
-
-std::string caseName (const testing::TestParamInfo<BareDisplayCase>& info)
-{
-    return std::string (info.param.format == HostedDeliverable::Format::vst2 ? "VST2" : "VST3")
-           + (info.param.withDevice ? "_SimulatedDevice" : "_NoDevice");
-}
 
 /** A connection of the test's own that looks at the server without changing it. */
 class ServerProbe
@@ -86,29 +69,7 @@ private:
     JUCE_DECLARE_NON_COPYABLE (ServerProbe)
 };
 
-/** A simulated Dovra Vespin with its MIDI port, named to the plug-in through the environment. */
-class SimulatedDeviceFolder
-{
-public:
-    SimulatedDeviceFolder() : folder (testing_support::makeUniqueTemporaryFolder ("LinveroBareDisplayDevice-"))
-    {
-        folder.getChildFile ("drivers").replaceWithText ("Norlix Dovra Vespin ASIO Driver\n");
-        folder.getChildFile ("midi-outputs").replaceWithText ("Dovra-Vespin MIDI 1\n");
-        setenv (variable, folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~SimulatedDeviceFolder()
-    {
-        unsetenv (variable);
-        folder.deleteRecursively();
-    }
-
-private:
-    static constexpr const char* variable = "NORLIX_SIMULATED_DEVICE";
-    juce::File folder;
-};
-
-class BareDisplayEditor : public testing::TestWithParam<BareDisplayCase>
+class BareDisplayEditor : public testing::TestWithParam<HostEditorCase>
 {
 };
 
@@ -167,10 +128,5 @@ TEST_P (BareDisplayEditor, CreatedBeforeTheHostsFirstWindowThenAttached)
     HostedDeliverable::destroyInstance (std::move (instance));
 }
 
-INSTANTIATE_TEST_SUITE_P (Deliverables, BareDisplayEditor,
-                          testing::Values (BareDisplayCase { HostedDeliverable::Format::vst3, false },
-                                           BareDisplayCase { HostedDeliverable::Format::vst3, true },
-                                           BareDisplayCase { HostedDeliverable::Format::vst2, false },
-                                           BareDisplayCase { HostedDeliverable::Format::vst2, true }),
-                          caseName);
+INSTANTIATE_TEST_SUITE_P (Deliverables, BareDisplayEditor, allHostEditorCases(), hostEditorCaseName);
 } // namespace
