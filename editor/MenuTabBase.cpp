@@ -146,7 +146,6 @@ void MenuTabBase::layoutPanels (bool animate)
     if (numPanels <= 0)
         return;
 
-    const auto parentHeight = getParentHeight();
     const auto& last = *panels[(size_t) numPanels - 1];
     const auto total = headHeight + last.getVisibleHeight() + last.getHeadTop();
 
@@ -154,6 +153,8 @@ void MenuTabBase::layoutPanels (bool animate)
     {
         if (auto* viewport = holder->getParentComponent())
         {
+            // The holder's own height: without a parent JUCE would ask the displays, which a host without X lacks.
+            const auto parentHeight = holder->getHeight();
             const auto needsScrollBar = parentHeight != 0 && total > parentHeight;
             layoutWidth = viewport->getWidth() - (needsScrollBar ? 18 : 0);
             moveComponent (*this, { getX(), getY(), layoutWidth, total }, animate);
