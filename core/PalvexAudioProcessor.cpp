@@ -337,7 +337,6 @@ void PalvexAudioProcessor::onHostStop()
 juce::AudioProcessorEditor* PalvexAudioProcessor::createEditor()
 {
     const juce::ScopedLock sl (editorLock);
-    installSharedLookAndFeel();
     auto* editor = new PalvexAudioProcessorEditor (*this);
     delayedUpdateChecker.startTimer (5000);
     return editor;

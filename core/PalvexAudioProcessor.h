@@ -142,7 +142,7 @@ public:
     void editorClosed() noexcept { --numOpenEditors; }
 
     /** Makes the look and feel shared by all processors the desktop's default, once, while
-        a processor lives; createEditor calls it before building an editor (message thread). */
+        a processor lives; the editor calls it before building its controls (message thread). */
     static void installSharedLookAndFeel();
     /** The look and feel shared by all processors of the process, or nullptr before it is installed. */
     static NorlixLookAndFeel* getSharedLookAndFeel() noexcept;

@@ -9,6 +9,13 @@
 
 namespace
 {
+/** The processor, once the shared look and feel is installed: before any control is built. */
+PalvexAudioProcessor& withSharedLookAndFeel (PalvexAudioProcessor& p)
+{
+    PalvexAudioProcessor::installSharedLookAndFeel();
+    return p;
+}
+
 juce::Image embeddedImage (const char* data, int size)
 {
     return juce::ImageCache::getFromMemory (data, size);
@@ -48,7 +55,7 @@ PalvexAudioProcessorEditor::PalvexAudioProcessorEditor (PalvexAudioProcessor& p)
 }
 
 PalvexAudioProcessorEditor::PalvexAudioProcessorEditor (PalvexAudioProcessor& p, const juce::File& settingsFileToUse)
-    : juce::AudioProcessorEditor (p),
+    : juce::AudioProcessorEditor (withSharedLookAndFeel (p)),
       linveroProcessor (p),
       deviceButton ("VespinButton"),
       settingsButton ("SettingsButton")

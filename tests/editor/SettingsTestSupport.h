@@ -29,6 +29,9 @@ struct ProcessorWithInputs
 {
     explicit ProcessorWithInputs (int numInputs)
     {
+        // The settings window is built by an editor, which installs the shared look and
+        // feel first; these tests build its parts without one.
+        PalvexAudioProcessor::installSharedLookAndFeel();
         processor.setPlayConfigDetails (numInputs, numInputs, 48000.0, 512);
         processor.prepareToPlay (48000.0, 512);
     }
