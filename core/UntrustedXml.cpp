@@ -4,22 +4,121 @@
 
 namespace
 {
-bool startsWith (juce::String::CharPointerType p, const char* prefix)
+using CharPointer = juce::String::CharPointerType;
+
+bool startsWith (CharPointer p, const char* prefix)
 {
     return p.compareUpTo (juce::CharPointer_ASCII (prefix), (int) std::strlen (prefix)) == 0;
 }
 
-/** Moves past the next occurrence of terminator, or to the end of the text. */
-void skipPast (juce::String::CharPointerType& p, const char* terminator)
+/** Moves past the next occurrence of terminator; false when there is none. */
+bool skipPast (CharPointer& p, const char* terminator)
 {
-    while (! p.isEmpty() && ! startsWith (p, terminator))
+    const auto index = p.indexOf (juce::CharPointer_ASCII (terminator));
+
+    if (index < 0)
+        return false;
+
+    p += index + (int) std::strlen (terminator);
+    return true;
+}
+
+/** The ASCII part of JUCE's tag and attribute name characters. */
+bool isNameCharacter (juce::juce_wchar c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+           || c == '_' || c == '-' || c == ':' || c == '.';
+}
+
+void skipNameCharacters (CharPointer& p)
+{
+    while (isNameCharacter (*p))
+        ++p;
+}
+
+void skipSpaces (CharPointer& p)
+{
+    while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')
+        ++p;
+}
+
+/** Moves past a reference such as "&amp;" or "&#60;"; false when it is not one. */
+bool skipReference (CharPointer& p)
+{
+    ++p;
+
+    if (*p == '#')
         ++p;
 
-    for (auto i = std::strlen (terminator); i > 0 && ! p.isEmpty(); --i)
+    const auto nameStart = p;
+    skipNameCharacters (p);
+
+    if (p == nameStart || *p != ';')
+        return false;
+
+    ++p;
+    return true;
+}
+
+/** Moves past a start tag from its name on; false when it is not written as
+    name, then name="value" pairs, then ">" or "/>". */
+bool skipStartTag (CharPointer& p, bool& selfClosing)
+{
+    skipNameCharacters (p);
+
+    for (;;)
+    {
+        skipSpaces (p);
+
+        if (*p == '/' && p[1] == '>')
+        {
+            p += 2;
+            selfClosing = true;
+            return true;
+        }
+
+        if (*p == '>')
+        {
+            ++p;
+            selfClosing = false;
+            return true;
+        }
+
+        if (! isNameCharacter (*p))
+            return false;
+
+        skipNameCharacters (p);
+        skipSpaces (p);
+
+        if (*p != '=')
+            return false;
+
         ++p;
+        skipSpaces (p);
+        const auto quote = *p;
+
+        if (quote != '"' && quote != '\'')
+            return false;
+
+        for (++p; *p != quote;)
+        {
+            if (p.isEmpty())
+                return false;
+
+            if (*p != '&')
+                ++p;
+            else if (! skipReference (p))
+                return false;
+        }
+
+        ++p;
+    }
 }
 } // namespace
 
+// JUCE's reader is lenient: after a malformed tag or reference it reads on from
+// wherever it stopped, so it could see tags where this count sees a quoted value,
+// a comment or a reference. Such text counts as too deep.
 int measureXmlNesting (const juce::String& text, int limit)
 {
     auto p = text.getCharPointer();
@@ -27,42 +126,68 @@ int measureXmlNesting (const juce::String& text, int limit)
 
     while (! p.isEmpty() && deepest <= limit)
     {
+        if (*p == '&')
+        {
+            if (! skipReference (p))
+                return limit + 1;
+
+            continue;
+        }
+
         if (*p != '<')
         {
             ++p;
             continue;
         }
 
-        if (startsWith (p, "<!--"))       { skipPast (p, "-->"); continue; }
-        if (startsWith (p, "<![CDATA[")) { skipPast (p, "]]>"); continue; }
-        if (startsWith (p, "<?") || startsWith (p, "<!")) { skipPast (p, ">"); continue; }
-
-        const bool closing = startsWith (p, "</");
-        juce::juce_wchar quote = 0, previous = 0;
-
-        for (++p; ! p.isEmpty(); ++p)
+        if (startsWith (p, "<!--"))
         {
-            const auto c = *p;
+            p += 4;
 
-            if (quote != 0)             { if (c == quote) quote = 0; }
-            else if (c == '"' || c == '\'') quote = c;
-            else if (c == '>')          break;
-
-            previous = c;
+            if (! skipPast (p, "-->"))
+                break;
         }
+        else if (startsWith (p, "<![CDATA["))
+        {
+            p += 9;
 
-        if (closing)
+            if (! skipPast (p, "]]>"))
+                break;
+        }
+        else if (startsWith (p, "<?"))
+        {
+            p += 2;
+
+            if (! skipPast (p, "?>"))
+                break;
+        }
+        else if (startsWith (p, "</"))
+        {
+            if (! skipPast (p, ">"))
+                break;
+
             depth = juce::jmax (0, depth - 1);
-        else if (previous != '/')
-            deepest = juce::jmax (deepest, ++depth);
-        else
+        }
+        else if (isNameCharacter (p[1]))
+        {
+            ++p;
+            bool selfClosing = false;
+
+            if (! skipStartTag (p, selfClosing))
+                return limit + 1;
+
             deepest = juce::jmax (deepest, depth + 1);
 
-        if (! p.isEmpty())
-            ++p;
+            if (! selfClosing)
+                ++depth;
+        }
+        else
+        {
+            return limit + 1;
+        }
     }
 
-    return deepest;
+    return juce::jmin (deepest, limit + 1);
 }
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text, int maxNesting)

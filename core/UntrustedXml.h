@@ -18,5 +18,6 @@
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text, int maxNesting);
 
 /** The deepest element nesting the text can hold, counted from its tags without
-    parsing it; stops counting once past limit. */
+    parsing it; stops counting once past limit. Text that JUCE's lenient reader could
+    nest differently (a malformed tag, a stray "&" or "<") counts as past limit. */
 int measureXmlNesting (const juce::String& text, int limit);

@@ -6,15 +6,7 @@ namespace
 {
 juce::String nested (int depth)
 {
-    juce::String text;
-
-    for (int i = 0; i < depth; ++i)
-        text << "<a>";
-
-    for (int i = 0; i < depth; ++i)
-        text << "</a>";
-
-    return text;
+    return juce::String::repeatedString ("<a>", depth) + juce::String::repeatedString ("</a>", depth);
 }
 } // namespace
 
@@ -69,4 +61,57 @@ TEST (UntrustedXml, RefusesWhatCouldTakeTheParserDown)
 
     for (const auto& c : cases)
         EXPECT_EQ (parseUntrustedXml (c.text, 32) != nullptr, c.parses) << c.name;
+}
+
+/** Text where JUCE's reader, reading on after a malformed part, would find
+    elements that a plain count of the tags does not see. */
+TEST (UntrustedXml, CountsTextThatJuceCouldNestDifferentlyAsTooDeep)
+{
+    const auto deep = juce::String::repeatedString ("<b>", 300000);
+
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+    };
+
+    const Case cases[] = {
+        { "QuoteWhereNoValueStarts", "<r><a \"" + deep + "\"></a></r>" },
+        { "ReferenceRunningIntoAComment", "<r>&x<!--;" + deep + "--></r>" },
+        { "ReferenceRunningPastTheQuote", "<r><a x=\"&e\" q;y=\"" + deep + "\"></a></r>" },
+        { "BareAmpersand", "<r>fish & chips</r>" },
+        { "SpaceAfterTheLessThan", "<r>< a/></r>" },
+        { "ValueWithoutQuotes", "<r><a x=1/></r>" },
+        { "AttributeWithoutValue", "<r><a x/></r>" },
+        { "DeclarationInsideTheDocument", "<r><!ELEMENT r ANY></r>" },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_GT (measureXmlNesting (c.text, 32), 32) << c.name;
+        EXPECT_EQ (parseUntrustedXml (c.text, 32), nullptr) << c.name;
+    }
+}
+
+TEST (UntrustedXml, AcceptsReferencesAndQuotedValues)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+        int expected;
+    };
+
+    const Case cases[] = {
+        { "References", "<r a=\"x &amp; y &#60; &#x3C; &quot;\">fish &amp; chips &lt;b&gt;</r>", 1 },
+        { "SpacesAndSingleQuotes", "<r><a b = 'v\"<c>' c=\"w'\"\n/></r>", 2 },
+        { "SelfClosingAfterValue", "<r><a b=\"/\"/><c/></r>", 2 },
+        { "NameCharacters", "<r:x><a-b.c_d e:f=\"1\"><e1/></a-b.c_d></r:x>", 3 },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (measureXmlNesting (c.text, 32), c.expected) << c.name;
+        EXPECT_NE (parseUntrustedXml (c.text, 32), nullptr) << c.name;
+    }
 }
