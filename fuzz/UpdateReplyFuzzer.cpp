@@ -1,12 +1,40 @@
 // Feeds arbitrary bytes to the update check as the server's reply: decoding, the
 // untrusted XML parse and the choice of a newer version. A chosen entry must encode
 // above the running version and nothing may encode above it; version texts never fail.
+// The parse runs on a small stack that holds the nesting the parse allows (16 levels
+// need some 20 kB) but not the hundreds of levels an input of a few kilobytes can
+// nest, so a way past the nesting limit shows as a stack overflow.
 #include "core/TextDecoding.h"
 #include "update/UpdateThread.h"
 #include "update/VersionNumber.h"
 
 #include <cstddef>
 #include <cstdint>
+
+namespace
+{
+class SmallStackParse : public juce::Thread
+{
+public:
+    explicit SmallStackParse (const juce::MemoryBlock& replyToParse)
+        : juce::Thread ("SmallStackParse", 128 * 1024), reply (replyToParse)
+    {
+    }
+
+    std::unique_ptr<juce::XmlElement> parse()
+    {
+        startThread();
+        waitForThreadToExit (-1);
+        return std::move (result);
+    }
+
+private:
+    void run() override { result = UpdateThread::parseVersionList (reply); }
+
+    const juce::MemoryBlock& reply;
+    std::unique_ptr<juce::XmlElement> result;
+};
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
@@ -22,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     for (int i = 0; i < juce::jmin (64, lines.size()); ++i)
         (void) parseVersionNumber (lines[i]);
 
-    const auto versionList = UpdateThread::parseVersionList (juce::MemoryBlock (data, size));
+    const juce::MemoryBlock reply (data, size);
+    const auto versionList = SmallStackParse (reply).parse();
 
     if (versionList == nullptr)
         return 0;
