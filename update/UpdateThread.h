@@ -24,9 +24,9 @@ extern bool updateCheckStarted;
     happens at most once per process and not at all after a manual one; a manual
     check starts whenever none is running.
 
-    The reply is untrusted: the fetch follows no redirect, ends after a bounded
-    time and at a bounded size, and the bytes are decoded and parsed without
-    trusting them. stopUpdateCheck() cancels a fetch in progress, so the thread
+    The reply is untrusted: the fetch follows no redirect, accepts only a 2xx
+    status, ends after a bounded time (a helper thread cancels it at the deadline)
+    and at a bounded size, and the bytes are decoded and parsed without trusting them. stopUpdateCheck() cancels a fetch in progress, so the thread
     always ends by itself and is never killed.
 
     Threads: run() on the update thread; getStatusText() on any thread;
