@@ -20,5 +20,5 @@ AudioSettingsMenuTab::~AudioSettingsMenuTab() = default;
 void AudioSettingsMenuTab::updateTexts()
 {
     if (auto* head = getHead (0))
-        head->setTooltip (juce::translate ("tt_audiorouting"));
+        head->setTooltip (juce::translate ("tt_audiosettings"));
 }

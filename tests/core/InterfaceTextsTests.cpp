@@ -41,6 +41,7 @@ const TextEntry textTable[] = {
     { "Audio Routing", nullptr, nullptr },
     { "tt_info", "In this menu section you will get information on the plug-in model, software version, and others. You also have the possibility to proceed a software update.", "In diesem Menü-Bereich erhalten Sie Informationen zum PlugIn-Modell, zur Software-Version u. a. Sie haben zudem die Möglichkeit, ein Software-Update durchzuführen." },
     { "tt_audiorouting", nullptr, nullptr },
+    { "tt_audiosettings", "In this menu section you can configure the input device source.", "In diesem Menü-Bereich können Sie die Quelle des Eingangsgeräts konfigurieren." },
     { "PlugIn name", nullptr, "PlugIn-Name" },
     { "Software version", nullptr, "Software-Version" },
     { "Product number", nullptr, "Produkt-Nummer" },

@@ -79,9 +79,41 @@ TEST (MenuTabBase, AudioTabHoldsTheRoutingPanel)
 
     EXPECT_EQ (tab.getName(), "Audio");
     EXPECT_EQ (tab.getHead (0)->getCaption(), "Audio Routing");
-    EXPECT_EQ (tab.getHead (0)->getTooltipKey(), juce::translate ("tt_audiorouting"));
+    EXPECT_EQ (tab.getHead (0)->getTooltipKey(), juce::translate ("tt_audiosettings"));
     EXPECT_EQ (tab.getPanel (0)->getContentHeight(), 132);
     EXPECT_EQ (tab.getHeight(), 132 + 40);
+}
+
+TEST (MenuTabBase, AudioTabTooltipIsATextNotAKey)
+{
+    struct Case
+    {
+        const char* language;
+        const char* tooltip;
+    };
+
+    const Case cases[] = {
+        { "en", "In this menu section you can configure the input device source." },
+        { "de", "In diesem Menü-Bereich können Sie die Quelle des Eingangsgeräts konfigurieren." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.language);
+        ScopedInterfaceTexts texts (c.language);
+        PalvexAudioProcessor processor;
+        texts.use (c.language);
+        AudioSettingsMenuTab tab (processor);
+        auto& head = *tab.getHead (0);
+
+        EXPECT_EQ (head.getTooltip(), juce::String::fromUTF8 (c.tooltip));
+        EXPECT_FALSE (head.getTooltip().startsWith ("tt_"));
+
+        // updateTexts gives the head the same text again.
+        head.setTooltip ({});
+        tab.updateTexts();
+        EXPECT_EQ (head.getTooltip(), juce::String::fromUTF8 (c.tooltip));
+    }
 }
 
 TEST (MenuTabBase, LayoutWidthLeavesRoomForTheScrollBar)
