@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <random>
 
 // Names the format in test output.
@@ -247,4 +249,409 @@ INSTANTIATE_TEST_SUITE_P (Deliverables, DeliverableState,
                           testing::Values (HostedDeliverable::Format::vst2, HostedDeliverable::Format::vst3),
                           [] (const testing::TestParamInfo<HostedDeliverable::Format>& info)
                           { return std::string (isVst2 (info.param) ? "VST2" : "VST3"); });
+
+//==============================================================================
+// Component states that the VST3 wrapper reads before the processor sees a byte: the 'VstW'
+// header, the bank record, JUCE's private data trailer and a whole .vstpreset file.
+const juce::String privateDataIdentifier ("JUCEPrivateData");
+constexpr size_t privateTrailerSize = 8 + 15; // the private data size and the identifier
+constexpr size_t presetHeaderSize = 48;
+
+const SettingsValues componentValues { "3,2,1,0,5,4", "1", "1", "0" };
+const SettingsValues restoreValues { "4,5,0,1,2,3", "0", "1", "1" };
+
+void writeVstwHeader (juce::MemoryOutputStream& out, juce::int32 headerLengthField)
+{
+    out.write ("VstW", 4);
+    out.writeIntBigEndian (headerLengthField);
+    out.writeIntBigEndian (1);
+    out.writeIntBigEndian (0);
+}
+
+void writeBankRecord (juce::MemoryOutputStream& out, const juce::MemoryBlock& content, juce::int32 chunkSizeField)
+{
+    out.write ("CcnK", 4);
+    out.writeIntBigEndian ((int) (bankHeaderSize - 8 + content.getSize()));
+    out.write ("FBCh", 4);
+    out.writeIntBigEndian (2);
+    out.writeIntBigEndian (vst2UniqueId);
+    out.writeIntBigEndian (versionCode);
+    out.writeIntBigEndian (0);
+    out.writeRepeatedByte (0, 128);
+    out.writeIntBigEndian (chunkSizeField);
+    out.write (content.getData(), content.getSize());
+}
+
+juce::MemoryBlock bankRecord (const juce::MemoryBlock& content)
+{
+    juce::MemoryOutputStream out;
+    writeBankRecord (out, content, (juce::int32) content.getSize());
+    return out.getMemoryBlock();
+}
+
+// JUCE's private data as the wrapper writes it: the bypass flag in a ValueTree.
+juce::MemoryBlock jucePrivateData()
+{
+    juce::ValueTree tree (privateDataIdentifier);
+    tree.setProperty ("Bypass", false, nullptr);
+    juce::MemoryOutputStream out;
+    tree.writeToStream (out);
+    return out.getMemoryBlock();
+}
+
+// The processor's chunk followed by the wrapper's private data trailer, whose size field is given.
+juce::MemoryBlock chunkWithPrivateData (const juce::MemoryBlock& privateData, juce::uint64 sizeField)
+{
+    juce::MemoryOutputStream out;
+    out << plugin_state::makeProcessorChunk (chunkTextFor (componentValues));
+    out.writeInt64 (0);
+    out << privateData;
+    out.writeInt64 ((juce::int64) sizeField);
+    out << privateDataIdentifier;
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock chunkWithPrivateData (const juce::MemoryBlock& privateData)
+{
+    return chunkWithPrivateData (privateData, privateData.getSize());
+}
+
+// The component state exactly as the wrapper saves it.
+juce::MemoryBlock wrapperLayout (const SettingsValues& values)
+{
+    juce::MemoryOutputStream content;
+    content << plugin_state::makeProcessorChunk (chunkTextFor (values));
+    content.writeInt64 (0);
+    const auto privateData = jucePrivateData();
+    content << privateData;
+    content.writeInt64 ((juce::int64) privateData.getSize());
+    content << privateDataIdentifier;
+
+    juce::MemoryOutputStream out;
+    writeVstwHeader (out, 8);
+    out << bankRecord (content.getMemoryBlock());
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock withVstwHeader (const juce::MemoryBlock& bank)
+{
+    juce::MemoryOutputStream out;
+    writeVstwHeader (out, 8);
+    out << bank;
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock firstBytes (const juce::MemoryBlock& block, size_t numBytes)
+{
+    return juce::MemoryBlock (block.getData(), std::min (numBytes, block.getSize()));
+}
+
+// A .vstpreset file: header, the component state, and a chunk list with one "Comp" entry.
+juce::MemoryBlock presetFile (const juce::MemoryBlock& component, juce::int64 offsetField, juce::int64 sizeField)
+{
+    juce::MemoryOutputStream out;
+    out.write ("VST3", 4);
+    out.writeInt (1);
+    out.writeRepeatedByte ('A', 32);
+    out.writeInt64 ((juce::int64) (presetHeaderSize + component.getSize()));
+    out << component;
+    out.write ("List", 4);
+    out.writeInt (1);
+    out.write ("Comp", 4);
+    out.writeInt64 (offsetField);
+    out.writeInt64 (sizeField);
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock presetHeaderWithListOffset (juce::int32 listOffsetField)
+{
+    juce::MemoryOutputStream out;
+    out.write ("VST3", 4);
+    out.writeInt (1);
+    out.writeRepeatedByte ('A', 32);
+    out.writeInt (listOffsetField);
+    out.writeInt (0);
+    return out.getMemoryBlock();
+}
+
+// A ValueTree stream nested the given number of levels deep: each level one child.
+juce::MemoryBlock deeplyNestedTree (int depth)
+{
+    juce::MemoryOutputStream out;
+    out << privateDataIdentifier;
+    out.writeByte (0);
+
+    for (int level = 0; level < depth; ++level)
+    {
+        out.writeCompressedInt (0); // properties
+        out.writeCompressedInt (1); // children
+        out.write ("t", 2);
+    }
+
+    out.writeCompressedInt (0);
+    out.writeCompressedInt (0);
+    return out.getMemoryBlock();
+}
+
+// A ValueTree stream whose one property is an array that announces the given number of elements.
+juce::MemoryBlock treeWithArrayCount (int count)
+{
+    juce::MemoryOutputStream out;
+    out << privateDataIdentifier;
+    out.writeByte (0);
+    out.writeCompressedInt (1);
+    out.write ("Bypass", 7);
+    out.writeCompressedInt (6);
+    out.writeByte (7); // array
+    out.writeCompressedInt (count);
+    return out.getMemoryBlock();
+}
+
+// A ValueTree stream that announces the given number of children and holds one.
+juce::MemoryBlock treeWithChildCount (int count)
+{
+    juce::MemoryOutputStream out;
+    out << privateDataIdentifier;
+    out.writeByte (0);
+    out.writeCompressedInt (0);
+    out.writeCompressedInt (count);
+    out.write ("t", 2);
+    out.writeCompressedInt (0);
+    out.writeCompressedInt (0);
+    return out.getMemoryBlock();
+}
+
+struct ComponentStateCase
+{
+    const char* name;
+    std::function<juce::MemoryBlock()> makeComponentState;
+    bool restoresComponentValues; // a valid layout: the processor gets its chunk
+};
+
+void PrintTo (const ComponentStateCase& c, std::ostream* os) { *os << c.name; }
+
+const ComponentStateCase componentStateCases[] = {
+    { "WrapperLayout", [] { return wrapperLayout (componentValues); }, true },
+    { "BankRecordWithoutVstwHeader", [] { return bankRecord (chunkWithPrivateData (jucePrivateData())); }, true },
+    { "PresetFileWithWrapperLayout", []
+      {
+          const auto component = wrapperLayout (componentValues);
+          return presetFile (component, (juce::int64) presetHeaderSize, (juce::int64) component.getSize());
+      },
+      true },
+    { "ChunkWithoutBankRecord", [] { return chunkWithPrivateData (jucePrivateData()); }, true },
+
+    { "VstwHeaderLengthBeyondTheData", []
+      {
+          juce::MemoryOutputStream out;
+          writeVstwHeader (out, 0x7ffffff0);
+          out << bankRecord (chunkWithPrivateData (jucePrivateData()));
+          return out.getMemoryBlock();
+      },
+      false },
+    { "VstwHeaderLengthNegative", []
+      {
+          juce::MemoryOutputStream out;
+          writeVstwHeader (out, -4096);
+          out << bankRecord (chunkWithPrivateData (jucePrivateData()));
+          return out.getMemoryBlock();
+      },
+      false },
+    { "VstwWithoutHeaderLength", [] { return juce::MemoryBlock ("VstW\0\0", 6); }, false },
+    { "BankRecordShorterThanItsHeader", [] { return withVstwHeader (firstBytes (bankRecord (chunkWithPrivateData (jucePrivateData())), 40)); }, false },
+    { "BareBankRecordShorterThanItsHeader", [] { return firstBytes (bankRecord (chunkWithPrivateData (jucePrivateData())), 40); }, false },
+    { "BankChunkSizeBeyondTheData", []
+      {
+          juce::MemoryOutputStream out;
+          writeVstwHeader (out, 8);
+          writeBankRecord (out, chunkWithPrivateData (jucePrivateData()), 0x7fffffff);
+          return out.getMemoryBlock();
+      },
+      true },
+    { "BankChunkSizeNegative", []
+      {
+          juce::MemoryOutputStream out;
+          writeVstwHeader (out, 8);
+          writeBankRecord (out, chunkWithPrivateData (jucePrivateData()), -5);
+          return out.getMemoryBlock();
+      },
+      false },
+    { "BankChunkSizeMostNegative", []
+      {
+          juce::MemoryOutputStream out;
+          writeVstwHeader (out, 8);
+          writeBankRecord (out, chunkWithPrivateData (jucePrivateData()), std::numeric_limits<juce::int32>::min());
+          return out.getMemoryBlock();
+      },
+      false },
+    { "PrivateDataSizeHuge", [] { return withVstwHeader (bankRecord (chunkWithPrivateData (jucePrivateData(), 0x100000100ull))); }, false },
+    { "PrivateDataSizeMinusOne", [] { return withVstwHeader (bankRecord (chunkWithPrivateData (jucePrivateData(), ~0ull))); }, false },
+    { "PrivateDataSizeOneBeyondTheState", []
+      {
+          const auto fitting = chunkWithPrivateData (jucePrivateData());
+          return withVstwHeader (bankRecord (chunkWithPrivateData (jucePrivateData(), fitting.getSize() - privateTrailerSize - 8 + 1)));
+      },
+      false },
+    { "PrivateDataNestedDeeply", [] { return withVstwHeader (bankRecord (chunkWithPrivateData (deeplyNestedTree (1000000)))); }, true },
+    { "PrivateDataArrayCountHuge", [] { return withVstwHeader (bankRecord (chunkWithPrivateData (treeWithArrayCount (0x7fffffff)))); }, true },
+    { "PrivateDataChildCountHuge", [] { return withVstwHeader (bankRecord (chunkWithPrivateData (treeWithChildCount (0x40000000)))); }, true },
+    { "PresetFileChunkListOffsetBeyondTheData", [] { return presetHeaderWithListOffset (0x7fffff00); }, false },
+    { "PresetFileChunkListOffsetNegative", [] { return presetHeaderWithListOffset (std::numeric_limits<juce::int32>::min() + 16); }, false },
+    { "PresetFileComponentChunkBeforeTheData", []
+      {
+          const auto component = wrapperLayout (componentValues);
+          const auto offset = -((juce::int64) 1 << 40);
+          return presetFile (component, offset, -offset + (juce::int64) presetHeaderSize);
+      },
+      false },
+    { "PresetFileComponentChunkSizeNegative", []
+      {
+          const auto component = wrapperLayout (componentValues);
+          return presetFile (component, (juce::int64) presetHeaderSize, -1);
+      },
+      false },
+    { "RandomBytes", []
+      {
+          std::mt19937 random (77u);
+          juce::MemoryBlock bytes (4096);
+
+          for (size_t i = 0; i < bytes.getSize(); ++i)
+              bytes[i] = (char) (random() % 256);
+
+          return bytes;
+      },
+      false },
+};
+
+class DeliverableVst3ComponentState : public testing::TestWithParam<ComponentStateCase>
+{
+protected:
+    void SetUp() override
+    {
+        deliverable = std::make_unique<HostedDeliverable> (HostedDeliverable::Format::vst3);
+        ASSERT_EQ (deliverable->getDescriptions().size(), 1);
+        juce::String error;
+        instance = deliverable->createInstance (48000.0, 512, error);
+        ASSERT_NE (instance, nullptr) << error;
+    }
+
+    void TearDown() override
+    {
+        HostedDeliverable::destroyInstance (std::move (instance));
+        deliverable.reset();
+    }
+
+    void setComponentState (const juce::MemoryBlock& component)
+    {
+        const auto state = plugin_state::wrapComponentStateAsVst3HostState (component);
+        instance->setStateInformation (state.getData(), (int) state.getSize());
+    }
+
+    // The processor's chunk in the instance's saved state, or nothing when it does not read.
+    std::optional<std::pair<juce::String, size_t>> savedChunk()
+    {
+        juce::MemoryBlock state;
+        instance->getStateInformation (state);
+        const auto unwrapped = plugin_state::unwrapVst3HostState (state);
+        EXPECT_EQ (unwrapped.error, "");
+        return plugin_state::readProcessorChunk (unwrapped.content.getData(), unwrapped.content.getSize());
+    }
+
+    // The instance still saves a readable chunk and still restores a valid state.
+    void expectInstanceStillWorks()
+    {
+        ASSERT_TRUE (savedChunk().has_value());
+
+        setComponentState (wrapperLayout (restoreValues));
+        const auto restored = savedChunk();
+        ASSERT_TRUE (restored.has_value());
+        EXPECT_EQ (restored->first, chunkTextFor (restoreValues));
+    }
+
+    std::unique_ptr<HostedDeliverable> deliverable;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+};
+
+TEST_P (DeliverableVst3ComponentState, IsReadSafely)
+{
+    setComponentState (GetParam().makeComponentState());
+
+    if (GetParam().restoresComponentValues)
+    {
+        const auto chunk = savedChunk();
+        ASSERT_TRUE (chunk.has_value());
+        EXPECT_EQ (chunk->first, chunkTextFor (componentValues));
+    }
+
+    expectInstanceStillWorks();
+}
+
+INSTANTIATE_TEST_SUITE_P (Vst3, DeliverableVst3ComponentState, testing::ValuesIn (componentStateCases),
+                          [] (const testing::TestParamInfo<ComponentStateCase>& info)
+                          { return std::string (info.param.name); });
+
+// A damaged project as a fuzzer makes one: valid component states with bytes overwritten,
+// fields set to extreme values and the end cut off.
+TEST (DeliverableVst3MutatedComponentState, IsReadSafely)
+{
+    HostedDeliverable deliverable (HostedDeliverable::Format::vst3);
+    ASSERT_EQ (deliverable.getDescriptions().size(), 1);
+    juce::String error;
+    auto instance = deliverable.createInstance (48000.0, 512, error);
+    ASSERT_NE (instance, nullptr) << error;
+
+    const auto seed = 9001u;
+    SCOPED_TRACE ("seed " + std::to_string (seed));
+    std::mt19937 random (seed);
+
+    const auto component = wrapperLayout (componentValues);
+    const juce::MemoryBlock originals[] = {
+        component,
+        presetFile (component, (juce::int64) presetHeaderSize, (juce::int64) component.getSize()),
+    };
+    const juce::int64 extremes[] = { 0, -1, 1, 8, 160, 0x7fffffff, std::numeric_limits<juce::int32>::min(),
+                                     std::numeric_limits<juce::int64>::max(), std::numeric_limits<juce::int64>::min() };
+
+    for (int round = 0; round < 600; ++round)
+    {
+        auto bytes = originals[random() % std::size (originals)];
+        const auto numMutations = 1 + (int) (random() % 4);
+
+        for (int m = 0; m < numMutations && bytes.getSize() > 8; ++m)
+        {
+            const auto position = (size_t) (random() % (bytes.getSize() - 8));
+
+            switch (random() % 4)
+            {
+                case 0: bytes[position] = (char) (random() % 256); break;
+                case 1:
+                {
+                    const auto value = extremes[random() % std::size (extremes)];
+                    const auto field = (juce::int32) value;
+                    bytes.copyFrom (&field, (int) position, 4);
+                    break;
+                }
+                case 2:
+                {
+                    const auto value = extremes[random() % std::size (extremes)];
+                    bytes.copyFrom (&value, (int) position, 8);
+                    break;
+                }
+                default: bytes.setSize (position + 1); break;
+            }
+        }
+
+        const auto state = plugin_state::wrapComponentStateAsVst3HostState (bytes);
+        instance->setStateInformation (state.getData(), (int) state.getSize());
+
+        juce::MemoryBlock saved;
+        instance->getStateInformation (saved);
+        const auto unwrapped = plugin_state::unwrapVst3HostState (saved);
+        ASSERT_EQ (unwrapped.error, "") << "round " << round;
+        ASSERT_TRUE (plugin_state::readProcessorChunk (unwrapped.content.getData(), unwrapped.content.getSize()).has_value())
+            << "round " << round;
+    }
+
+    HostedDeliverable::destroyInstance (std::move (instance));
+}
 } // namespace

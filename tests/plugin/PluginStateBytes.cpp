@@ -119,8 +119,13 @@ juce::MemoryBlock wrapAsVst3HostState (const juce::MemoryBlock& chunk, juce::int
     const auto bank = makeBankRecord (chunk, (juce::int32) (bankHeaderSize - 8 + chunk.getSize()), 2, fxID, fxVersion, 0);
     component.write (bank.getData(), bank.getSize());
 
+    return wrapComponentStateAsVst3HostState (component.getMemoryBlock());
+}
+
+juce::MemoryBlock wrapComponentStateAsVst3HostState (const juce::MemoryBlock& componentState)
+{
     juce::XmlElement state ("VST3PluginState");
-    state.createNewChildElement ("IComponent")->addTextElement (component.getMemoryBlock().toBase64Encoding());
+    state.createNewChildElement ("IComponent")->addTextElement (componentState.toBase64Encoding());
 
     juce::MemoryBlock result;
     juce::AudioProcessor::copyXmlToBinary (state, result);

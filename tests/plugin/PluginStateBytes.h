@@ -48,6 +48,10 @@ juce::MemoryBlock wrapAsVst2HostState (const juce::MemoryBlock& chunk, juce::int
     element holds the component state in base64, that is the 'VstW' header, the bank record and the chunk. */
 juce::MemoryBlock wrapAsVst3HostState (const juce::MemoryBlock& chunk, juce::int32 fxID, juce::int32 fxVersion);
 
+/** Any component state bytes as JUCE's VST3 host stores them: base64 in the "IComponent" element of a
+    VST3PluginState document. */
+juce::MemoryBlock wrapComponentStateAsVst3HostState (const juce::MemoryBlock& componentState);
+
 /** Takes a state from JUCE's VST2 host apart. */
 Unwrapped unwrapVst2HostState (const juce::MemoryBlock& state);
 
