@@ -46,6 +46,8 @@ const char* const mmcTextKeys[PalvexAudioProcessorEditor::numMmcButtons] = {
 };
 
 constexpr int hoverSquareSize = 50;
+constexpr int editorWidth = 220;
+constexpr int editorHeight = 350;
 } // namespace
 
 //==============================================================================
@@ -126,7 +128,10 @@ PalvexAudioProcessorEditor::PalvexAudioProcessorEditor (PalvexAudioProcessor& p,
 
     updateDeviceStatus();
     startTimer (2000);
-    setSize (220, 350);
+    setSize (editorWidth, editorHeight);
+
+    // Fixed size: the VST3 wrapper answers checkSizeConstraint with it, and resized() restores it.
+    setResizeLimits (editorWidth, editorHeight, editorWidth, editorHeight);
 
     // An editor opened after the processor rejected the host's sample rate shows the
     // reason at once, as if it had been open when the processor told it.
@@ -414,6 +419,17 @@ void PalvexAudioProcessorEditor::resized()
 {
     if (frame == nullptr)
         return;
+
+    // A host may set any size (JUCE's VST3 wrapper applies every onSize as it comes);
+    // the constrainer puts the allowed one back, and that nested call lays out.
+    if (auto* sizeLimits = getConstrainer())
+    {
+        const auto requested = getBounds();
+        sizeLimits->checkComponentBounds (this);
+
+        if (getBounds() != requested)
+            return;
+    }
 
     const auto w = getWidth();
     const auto h = getHeight();

@@ -16,7 +16,8 @@ class MenuWindowBase;
 class PalvexAudioProcessor;
 
 /**
-    The editor of one plug-in instance, 220 x 350.
+    The editor of one plug-in instance, a fixed 220 x 350: it is not resizable
+    by the host, and a size set from outside is put back at once.
 
     Shows the device link's state on the device button (which switches routing
     on and off), sends the six MMC commands from its menu buttons, mirrors the
@@ -56,6 +57,7 @@ public:
     void paint (juce::Graphics& g) override;
     /** Draws the inactive text in front of the frame. */
     void paintOverChildren (juce::Graphics& g) override;
+    /** Restores the fixed size when another one was set, else lays out the children. */
     void resized() override;
     void mouseEnter (const juce::MouseEvent& event) override;
     void mouseExit (const juce::MouseEvent& event) override;

@@ -268,6 +268,10 @@ TEST_F (EditorLayout, BoundsTable)
         { 301, 500, 54, { 19, 75, 131, 187, 243, 299 }, { 19, 355, 130, 54 }, { 151, 355, 130, 54 }, { 31, 419, 41, 41 }, { 229, 419, 41, 41 } },
     };
 
+    // The editor keeps 220 x 350 against every other size; the layout rule is checked
+    // at other sizes with the limits lifted, which no host can do.
+    e.setResizeLimits (0, 0, 1000, 1000);
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.w) + " x " + juce::String (c.h));
@@ -286,6 +290,66 @@ TEST_F (EditorLayout, BoundsTable)
         EXPECT_EQ (e.getDeviceButton().getBounds(), c.device);
         EXPECT_EQ (e.getSettingsButton().getBounds(), c.settings);
     }
+}
+
+TEST_F (EditorLayout, KeepsItsFixedSizeAgainstEveryOther)
+{
+    auto& e = openEditor();
+
+    EXPECT_FALSE (e.isResizable());
+    ASSERT_NE (e.getConstrainer(), nullptr);
+    EXPECT_EQ (e.getConstrainer()->getMinimumWidth(), 220);
+    EXPECT_EQ (e.getConstrainer()->getMaximumWidth(), 220);
+    EXPECT_EQ (e.getConstrainer()->getMinimumHeight(), 350);
+    EXPECT_EQ (e.getConstrainer()->getMaximumHeight(), 350);
+
+    struct Case
+    {
+        const char* name;
+        juce::Rectangle<int> requested;
+    };
+
+    const Case cases[] = {
+        { "wider, as Ardour's plug-in window", { 0, 0, 380, 350 } },
+        { "one pixel higher", { 0, 0, 220, 351 } },
+        { "smaller", { 0, 0, 100, 120 } },
+        { "empty", { 0, 0, 0, 0 } },
+        { "moved and wider", { 10, 20, 380, 400 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        e.setBounds (c.requested);
+
+        EXPECT_EQ (e.getBounds(), c.requested.withSize (220, 350));
+        EXPECT_EQ (e.getFrame().getBounds(), juce::Rectangle<int> (0, 0, 220, 350));
+        EXPECT_EQ (e.getMmcButton (2).getBounds(), juce::Rectangle<int> (19, 155, 182, 32));
+        EXPECT_EQ (e.getMmcButton (5).getBounds(), juce::Rectangle<int> (111, 223, 90, 32));
+        EXPECT_EQ (e.getSettingsButton().getBounds(), juce::Rectangle<int> (148, 269, 41, 41));
+    }
+}
+
+TEST_F (EditorLayout, KeepsItsFixedSizeInAParentThatSizesIt)
+{
+    auto& e = openEditor();
+
+    // A wrapper that lays its child out across its own width, as JUCE's VST3 wrapper does.
+    struct Wrapper : public juce::Component
+    {
+        void resized() override
+        {
+            if (auto* child = getChildComponent (0))
+                child->setBounds (getLocalBounds());
+        }
+    } wrapper;
+
+    wrapper.addAndMakeVisible (e);
+    wrapper.setSize (380, 350);
+
+    EXPECT_EQ (e.getBounds(), juce::Rectangle<int> (0, 0, 220, 350));
+    EXPECT_EQ (e.getMmcButton (2).getWidth(), 182);
+    wrapper.removeChildComponent (&e);
 }
 
 //==============================================================================
@@ -620,6 +684,8 @@ TEST_F (InactiveEditor, MessageSetsFlagAndTextAndFreezesControls)
     EXPECT_EQ (e.getInactiveText(), "Sample rate not supported");
 
     // The layout places only the frame; the controls stay where they are and usable.
+    // The limits are lifted to see that at another size, which no host can set.
+    e.setResizeLimits (0, 0, 1000, 1000);
     e.setSize (300, 400);
     EXPECT_EQ (e.getFrame().getBounds(), juce::Rectangle<int> (0, 0, 300, 400));
     EXPECT_EQ (e.getMmcButton (0).getBounds(), startBounds);
