@@ -60,6 +60,36 @@ bool skipReference (CharPointer& p)
     return true;
 }
 
+/** True when blanks, comments and processing instructions lead on to text rather than
+    to a tag or the end. After a processing instruction inside an element, JUCE's reader
+    then goes back before the instruction and loops for ever. */
+bool isFollowedByText (CharPointer p)
+{
+    for (;;)
+    {
+        skipSpaces (p);
+
+        if (startsWith (p, "<!--"))
+        {
+            p += 4;
+
+            if (! skipPast (p, "-->"))
+                return false;
+        }
+        else if (startsWith (p, "<?"))
+        {
+            p += 2;
+
+            if (! skipPast (p, "?>"))
+                return false;
+        }
+        else
+        {
+            return ! p.isEmpty() && *p != '<';
+        }
+    }
+}
+
 /** Moves past a start tag from its name on; false when it is not written as
     name, then name="value" pairs, then ">" or "/>". */
 bool skipStartTag (CharPointer& p, bool& selfClosing)
@@ -118,7 +148,8 @@ bool skipStartTag (CharPointer& p, bool& selfClosing)
 
 // JUCE's reader is lenient: after a malformed tag or reference it reads on from
 // wherever it stopped, so it could see tags where this count sees a quoted value,
-// a comment or a reference. Such text counts as too deep.
+// a comment or a reference. Such text counts as too deep, and so does text after a
+// processing instruction inside an element, which JUCE's reader never gets past.
 int measureXmlNesting (const juce::String& text, int limit)
 {
     auto p = text.getCharPointer();
@@ -160,6 +191,9 @@ int measureXmlNesting (const juce::String& text, int limit)
 
             if (! skipPast (p, "?>"))
                 break;
+
+            if (depth > 0 && isFollowedByText (p))
+                return limit + 1;
         }
         else if (startsWith (p, "</"))
         {

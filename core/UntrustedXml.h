@@ -8,8 +8,9 @@
     Parses XML that comes from outside the plug-in (the settings file, the update
     server's reply) with juce::XmlDocument, after refusing what would let the text
     take the parser down: a document type declaration (its entities could expand
-    without bound or name other files) and nesting deeper than the caller allows
-    (JUCE's reader recurses once per level).
+    without bound or name other files), nesting deeper than the caller allows
+    (JUCE's reader recurses once per level) and markup JUCE's reader could get
+    stuck on.
 
     Threads: a plain function, callable from any thread.
 */
@@ -19,5 +20,6 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text, i
 
 /** The deepest element nesting the text can hold, counted from its tags without
     parsing it; stops counting once past limit. Text that JUCE's lenient reader could
-    nest differently (a malformed tag, a stray "&" or "<") counts as past limit. */
+    nest differently (a malformed tag, a stray "&" or "<") or never finish (text after a
+    processing instruction inside an element) counts as past limit. */
 int measureXmlNesting (const juce::String& text, int limit);

@@ -64,8 +64,8 @@ TEST (UntrustedXml, RefusesWhatCouldTakeTheParserDown)
 }
 
 /** Text where JUCE's reader, reading on after a malformed part, would find
-    elements that a plain count of the tags does not see. */
-TEST (UntrustedXml, CountsTextThatJuceCouldNestDifferentlyAsTooDeep)
+    elements that a plain count of the tags does not see, or would never finish. */
+TEST (UntrustedXml, CountsWhatJuceCouldMisreadAsTooDeep)
 {
     const auto deep = juce::String::repeatedString ("<b>", 300000);
 
@@ -84,6 +84,8 @@ TEST (UntrustedXml, CountsTextThatJuceCouldNestDifferentlyAsTooDeep)
         { "ValueWithoutQuotes", "<r><a x=1/></r>" },
         { "AttributeWithoutValue", "<r><a x/></r>" },
         { "DeclarationInsideTheDocument", "<r><!ELEMENT r ANY></r>" },
+        { "ProcessingInstructionBeforeText", "<r>a<?p?>b</r>" }, // JUCE's reader never returns
+        { "ProcessingInstructionAndCommentBeforeText", "<r><?p?> <!--c--><?q?>text</r>" },
     };
 
     for (const auto& c : cases)
@@ -107,6 +109,8 @@ TEST (UntrustedXml, AcceptsReferencesAndQuotedValues)
         { "SpacesAndSingleQuotes", "<r><a b = 'v\"<c>' c=\"w'\"\n/></r>", 2 },
         { "SelfClosingAfterValue", "<r><a b=\"/\"/><c/></r>", 2 },
         { "NameCharacters", "<r:x><a-b.c_d e:f=\"1\"><e1/></a-b.c_d></r:x>", 3 },
+        { "ProcessingInstructionsOutsideTheElements", "<?xml version=\"1.0\"?><?p x?><r/><?q?>", 1 },
+        { "ProcessingInstructionsBeforeTags", "<r><?p?> <a><?q?><!--c--><b/><?s?></a></r>", 3 },
     };
 
     for (const auto& c : cases)

@@ -121,6 +121,8 @@ const HostileCase hostileCases[] = {
       nullptr, 0, 0, 0, false, false, Result::error, nullptr },
     { "BinaryGarbage", reply, 200, std::string ("\x00\x01<\xff\x00>\x7f<<>>&#0;", 14), nullptr, 0, 0, 0, false, false, Result::error, nullptr },
     { "DeepNesting", reply, 200, deepNesting(), nullptr, 0, 0, 0, false, false, Result::error, nullptr },
+    { "ProcessingInstructionBeforeText", reply, 200, versionList ("<versions><?generator x?>text" + entry ("1.7.0", "https://a/") + "</versions>").toStdString(),
+      nullptr, 0, 0, 0, false, false, Result::error, nullptr },
     { "BillionLaughs", reply, 200, billionLaughs(), nullptr, 0, 0, 0, false, false, Result::error, nullptr },
     { "IllFormedUtf8", reply, 200, std::string (illFormedUtf8, sizeof (illFormedUtf8) - 1), nullptr, 0, 0, 0,
       false, false, Result::newVersion, "1.7.0-\xef\xbf\xbd" "beta" },
