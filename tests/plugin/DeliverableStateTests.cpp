@@ -290,10 +290,10 @@ juce::MemoryBlock bankRecord (const juce::MemoryBlock& content)
 }
 
 // JUCE's private data as the wrapper writes it: the bypass flag in a ValueTree.
-juce::MemoryBlock jucePrivateData()
+juce::MemoryBlock jucePrivateData (bool bypassed = false)
 {
     juce::ValueTree tree (privateDataIdentifier);
-    tree.setProperty ("Bypass", false, nullptr);
+    tree.setProperty ("Bypass", bypassed, nullptr);
     juce::MemoryOutputStream out;
     tree.writeToStream (out);
     return out.getMemoryBlock();
@@ -317,12 +317,12 @@ juce::MemoryBlock chunkWithPrivateData (const juce::MemoryBlock& privateData)
 }
 
 // The component state exactly as the wrapper saves it.
-juce::MemoryBlock wrapperLayout (const SettingsValues& values)
+juce::MemoryBlock wrapperLayout (const SettingsValues& values, bool bypassed = false)
 {
     juce::MemoryOutputStream content;
     content << plugin_state::makeProcessorChunk (chunkTextFor (values));
     content.writeInt64 (0);
-    const auto privateData = jucePrivateData();
+    const auto privateData = jucePrivateData (bypassed);
     content << privateData;
     content.writeInt64 ((juce::int64) privateData.getSize());
     content << privateDataIdentifier;
@@ -523,7 +523,8 @@ const ComponentStateCase componentStateCases[] = {
       false },
 };
 
-class DeliverableVst3ComponentState : public testing::TestWithParam<ComponentStateCase>
+// A VST3 instance whose component state is set as JUCE's VST3 host sets it.
+class Vst3ComponentStateTest : public testing::Test
 {
 protected:
     void SetUp() override
@@ -572,6 +573,11 @@ protected:
     std::unique_ptr<juce::AudioPluginInstance> instance;
 };
 
+class DeliverableVst3ComponentState : public Vst3ComponentStateTest,
+                                      public testing::WithParamInterface<ComponentStateCase>
+{
+};
+
 TEST_P (DeliverableVst3ComponentState, IsReadSafely)
 {
     setComponentState (GetParam().makeComponentState());
@@ -584,6 +590,24 @@ TEST_P (DeliverableVst3ComponentState, IsReadSafely)
     }
 
     expectInstanceStillWorks();
+}
+
+// The wrapper keeps its bypass flag in the private data; it still comes back from a valid state.
+using DeliverableVst3Bypass = Vst3ComponentStateTest;
+
+TEST_F (DeliverableVst3Bypass, ComesBackFromThePrivateData)
+{
+    for (const auto bypassed : { true, false })
+    {
+        SCOPED_TRACE (bypassed ? "bypassed" : "not bypassed");
+        setComponentState (wrapperLayout (componentValues, bypassed));
+
+        juce::MemoryBlock state;
+        instance->getStateInformation (state);
+        const auto unwrapped = plugin_state::unwrapVst3HostState (state);
+        ASSERT_EQ (unwrapped.error, "");
+        EXPECT_EQ (unwrapped.vstwHeader[3], bypassed ? 1 : 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (Vst3, DeliverableVst3ComponentState, testing::ValuesIn (componentStateCases),
