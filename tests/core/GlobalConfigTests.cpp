@@ -667,6 +667,7 @@ INSTANTIATE_TEST_SUITE_P (
         SettingsPathCase { "Unreadable", unreadableFileWith (entryOpen + entryClose), false, AfterSave::unchanged, 200 },
         SettingsPathCase { "IllFormedUtf8", fileWith ("<NorlixLinvero x=\"\xff\xc0\"><AutoUpdateCheck enabled=\"0\"/></NorlixLinvero>"), true, AfterSave::updated, 200 },
         SettingsPathCase { "Utf16WithByteOrderMark", fileWith (utf16WithByteOrderMark (entryOpen + entryClose)), true, AfterSave::updated, 200 },
+        SettingsPathCase { "ProcessingInstructionThenText", fileWith (entryOpen + "<?x?>text" + entryClose), false, AfterSave::fresh, 200 },
         SettingsPathCase { "DoctypeWithEntities",
                            fileWith ("<?xml version=\"1.0\"?>\n"
                                      "<!DOCTYPE NorlixLinvero [\n"
