@@ -390,7 +390,7 @@ void PalvexAudioProcessorEditor::paint (juce::Graphics& g)
 
     g.setColour (juce::Colour (0xff141414));
 
-    for (auto* button : { &deviceButton, &settingsButton })
+    for (auto* button : std::initializer_list<juce::ImageButton*> { &deviceButton, &settingsButton })
         if (button->isMouseOver (false) || button->isMouseButtonDown())
             g.fillRect (button->getX() - (hoverSquareSize - button->getWidth()) / 2, h - 87, hoverSquareSize, hoverSquareSize);
 }
@@ -400,19 +400,28 @@ void PalvexAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
     if (active || inactiveText.isEmpty())
         return;
 
-    g.setFont (juce::Font ("Verdana", "Regular", 18.0f));
     const juce::Rectangle<int> area (30, 0, getWidth() - 60, getHeight() - 15);
+    juce::GlyphArrangement text;
+    text.addFittedText (juce::Font ("Verdana", "Regular", 18.0f), inactiveText,
+                        (float) area.getX(), (float) area.getY(), (float) area.getWidth(), (float) area.getHeight(),
+                        juce::Justification::centred, 10, 0.8f);
+
+    // The controls behind the text are dimmed so that the text is read first; being
+    // painted over the children, the layer takes no clicks from them.
+    const auto behind = text.getBoundingBox (0, -1, true).expanded (8.0f, 6.0f).getIntersection (area.toFloat());
+    g.setColour (juce::Colour (0xd8000000));
+    g.fillRoundedRectangle (behind, 4.0f);
 
     // A dark outline keeps the text readable where it crosses the controls.
     g.setColour (juce::Colour (0xff000000));
 
-    for (const auto& offset : { juce::Point<int> (-1, -1), juce::Point<int> (0, -1), juce::Point<int> (1, -1),
-                                juce::Point<int> (-1, 0), juce::Point<int> (1, 0),
-                                juce::Point<int> (-1, 1), juce::Point<int> (0, 1), juce::Point<int> (1, 1) })
-        g.drawFittedText (inactiveText, area + offset, juce::Justification::centred, 10, 0.8f);
+    for (const auto& offset : { juce::Point<float> (-1, -1), juce::Point<float> (0, -1), juce::Point<float> (1, -1),
+                                juce::Point<float> (-1, 0), juce::Point<float> (1, 0),
+                                juce::Point<float> (-1, 1), juce::Point<float> (0, 1), juce::Point<float> (1, 1) })
+        text.draw (g, juce::AffineTransform::translation (offset));
 
     g.setColour (juce::Colour (0xffffffff));
-    g.drawFittedText (inactiveText, area, juce::Justification::centred, 10, 0.8f);
+    text.draw (g);
 }
 
 void PalvexAudioProcessorEditor::resized()

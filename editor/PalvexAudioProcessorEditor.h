@@ -2,6 +2,7 @@
 
 #include "FrameComponent.h"
 #include "MenuButton.h"
+#include "StatusImageButton.h"
 #include "../core/Attribute.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -55,7 +56,7 @@ public:
 
     //==============================================================================
     void paint (juce::Graphics& g) override;
-    /** Draws the inactive text in front of the frame. */
+    /** Draws the inactive text in front of the frame and the controls, which it dims behind the text. */
     void paintOverChildren (juce::Graphics& g) override;
     /** Restores the fixed size when another one was set, else lays out the children. */
     void resized() override;
@@ -94,7 +95,7 @@ private:
     std::unique_ptr<MenuWindowBase> menuWindow;
     std::unique_ptr<LinveroMenu> menu;
     std::unique_ptr<FrameComponent> frame;
-    juce::ImageButton deviceButton;
+    StatusImageButton deviceButton;
     juce::ImageButton settingsButton;
     juce::ToggleButton toggles[2];
     MenuButton mmcButtons[numMmcButtons];

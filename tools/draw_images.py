@@ -243,9 +243,16 @@ def draw_power_glyph(cv, colour, dy):
     cv.paint(m, colour)
 
 
+def draw_flat_pad(cv):
+    """The pad of a state in which the button takes no click: flat, without
+    the raised rim. The editor shows these pictures unfaded."""
+    cv.paint(cv.circle(C, C, 18.5), grey(0x17))
+    cv.paint(cv.ring(C, C, 18.5, 17.6), grey(0x2A))
+
+
 def draw_device_no_device(cv, variant):
-    draw_pad(cv, variant)
-    ring_c = grey(0x58 if variant != "over" else 0x6A)
+    draw_flat_pad(cv)
+    ring_c = grey(0x74 if variant != "over" else 0x84)
     dashes = cv.blank()
     for k in range(16):
         a0 = k * 22.5 + 4
@@ -253,18 +260,15 @@ def draw_device_no_device(cv, variant):
     cv.paint(dashes, ring_c)
 
     dy = glyph_offset(variant)
-    g = ABSENT_GREY if variant != "over" else (0x8C, 0x8C, 0x8C)
-    if variant == "down":
-        g = (0x60, 0x60, 0x60)
-    ring = cv.ring(C, C + dy, 8.2, 6.0)
-    slash = cv.stroke([(C - 5.3, C + 5.3 + dy), (C + 5.3, C - 5.3 + dy)], 2.2, round_caps=False)
-    cv.paint(union(ring, intersect(slash, cv.circle(C, C + dy, 8.0))), rgba(g))
+    g = {"normal": 0xA6, "over": 0xBC, "down": 0x96}[variant]
+    ring = cv.ring(C, C + dy, 8.4, 6.0)
+    slash = cv.stroke([(C - 5.3, C + 5.3 + dy), (C + 5.3, C - 5.3 + dy)], 2.4, round_caps=False)
+    cv.paint(union(ring, intersect(slash, cv.circle(C, C + dy, 8.0))), grey(g))
 
 
 def draw_device_unsupported(cv, variant):
-    draw_pad(cv, variant)
+    draw_flat_pad(cv)
     cv.paint(cv.ring(C, C, 15.9, 14.5), rgba(WARNING_AMBER, 170))
-    cv.paint(cv.blur(cv.ring(C, C, 15.9, 14.5), 0.8), rgba(WARNING_AMBER, 60))
 
     tri = [(C, 10.6), (C + 9.4, 27.3), (C - 9.4, 27.3)]
     body = union(cv.polygon(tri), cv.stroke(tri, 2.2, closed=True))

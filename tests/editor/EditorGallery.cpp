@@ -1,6 +1,7 @@
 // Renders the plug-in's editor in each device state, after a click on the
-// device button, and inactive (English and German), to PNG files for a
-// reviewer to look at. The device is the simulated one.
+// device button, and inactive (English and German, and over enabled controls),
+// to PNG files for a reviewer to look at, with the device button of each state
+// enlarged as the editor shows it. The device is the simulated one.
 //
 // Usage: LinveroEditorGallery [output-folder]   (default: ./lookandfeel-gallery)
 
@@ -74,7 +75,7 @@ juce::Image renderOne (const Render& r, const juce::File& settingsFile)
         }
 
         if (! pumpUntil ([&] { return handler.getState() == r.state; }))
-            std::cerr << r.fileName << ": the device did not reach its state" << std::endl;
+            std::cerr << r.caption << ": the device did not reach its state" << std::endl;
     }
 
     juce::Image image;
@@ -137,6 +138,7 @@ int main (int argc, char** argv)
         { "editor-inactive.png", "Inactive (22050 Hz)", "en-US", DeviceState::NoDevice, false, 22050.0 },
         { "editor-inactive-german.png", "Inactive, German", "de-DE", DeviceState::NoDevice, false, 32000.0 },
         { "editor-device-found-german.png", "Device found, German", "de-DE", DeviceState::DeviceFound, false, 48000.0 },
+        { "editor-inactive-device-found.png", "Inactive, device found", "en-US", DeviceState::DeviceFound, false, 22050.0 },
     };
 
     constexpr int cellWidth = 240, cellHeight = 390;
@@ -162,6 +164,35 @@ int main (int argc, char** argv)
     }
 
     if (! writePng (sheet, folder.getChildFile ("editor.png")))
+        ++failures;
+
+    // The device button of each state, four times enlarged, over the editor's background.
+    const Render buttonStates[] = {
+        { nullptr, "No device", "en-US", DeviceState::NoDevice, false, 48000.0 },
+        { nullptr, "Format not supported", "en-US", DeviceState::FormatNotSupported, false, 48000.0 },
+        { nullptr, "Routing off", "en-US", DeviceState::DeviceFound, false, 48000.0 },
+        { nullptr, "Connecting", "en-US", DeviceState::DeviceFound, true, 48000.0 },
+        { nullptr, "Routing", "en-US", DeviceState::Routing, false, 48000.0 },
+    };
+
+    constexpr int zoom = 4, buttonCell = 57 * zoom + 20;
+    const juce::Rectangle<int> buttonArea (23, 261, 57, 57);
+    juce::Image buttons (juce::Image::ARGB, buttonCell * (int) std::size (buttonStates), buttonCell + 24, true);
+    juce::Graphics bg (buttons);
+    bg.fillAll (juce::Colour (0xff808080));
+
+    for (int i = 0; i < (int) std::size (buttonStates); ++i)
+    {
+        const auto image = renderOne (buttonStates[i], settingsFile).getClippedImage (buttonArea);
+        const auto x = i * buttonCell + 10;
+        bg.setColour (juce::Colours::black);
+        bg.setFont (14.0f);
+        bg.drawText (buttonStates[i].caption, x, 4, buttonCell - 20, 20, juce::Justification::centredLeft);
+        bg.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        bg.drawImage (image, x, 24, image.getWidth() * zoom, image.getHeight() * zoom, 0, 0, image.getWidth(), image.getHeight());
+    }
+
+    if (! writePng (buttons, folder.getChildFile ("editor-device-button-states.png")))
         ++failures;
 
     juce::LocalisedStrings::setCurrentMappings (nullptr);

@@ -3,6 +3,10 @@
 #include "editor/MenuWindowBase.h"
 #include "update/UpdateThread.h"
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
 using namespace editor_testing;
 
 namespace
@@ -81,6 +85,25 @@ juce::Image busyImage()
         return ::testing::AssertionSuccess();
 
     return ::testing::AssertionFailure() << "the button shows other images";
+}
+
+/** WCAG 2 relative luminance of an opaque colour. */
+double relativeLuminance (juce::Colour c)
+{
+    const auto linear = [] (juce::uint8 v)
+    {
+        const auto x = v / 255.0;
+        return x <= 0.04045 ? x / 12.92 : std::pow ((x + 0.055) / 1.055, 2.4);
+    };
+
+    return 0.2126 * linear (c.getRed()) + 0.7152 * linear (c.getGreen()) + 0.0722 * linear (c.getBlue());
+}
+
+/** WCAG 2 contrast ratio of two opaque colours, from 1 to 21. */
+double contrastRatio (juce::Colour a, juce::Colour b)
+{
+    const auto la = relativeLuminance (a), lb = relativeLuminance (b);
+    return (juce::jmax (la, lb) + 0.05) / (juce::jmin (la, lb) + 0.05);
 }
 
 std::vector<juce::uint8> mmc (juce::uint8 command)
@@ -454,6 +477,54 @@ TEST_F (DeviceStatus, ButtonImagesTooltipAndEnablingForEveryState)
             EXPECT_TRUE (e.getChildComponent (i)->isVisible());
     }
 }
+
+struct DisabledStateCase
+{
+    const char* name;
+    int state;
+    bool withMidiOutput;
+};
+
+void PrintTo (const DisabledStateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DisabledDeviceState : public EditorFixture,
+                            public ::testing::WithParamInterface<DisabledStateCase>
+{
+};
+
+// A disabled device button still shows the device's state: the icon's most visible
+// pixels stand out from the editor's background by at least 3 : 1.
+TEST_P (DisabledDeviceState, IconReadsAgainstTheBackground)
+{
+    driveTo (GetParam().state, GetParam().withMidiOutput);
+    auto& e = openEditor();
+    auto& button = e.getDeviceButton();
+    ASSERT_FALSE (button.isEnabled());
+
+    const auto shown = render (e);
+    button.setVisible (false);
+    const auto background = render (e);
+
+    std::vector<double> contrasts;
+
+    for (int y = button.getY(); y < button.getBottom(); ++y)
+        for (int x = button.getX(); x < button.getRight(); ++x)
+            contrasts.push_back (contrastRatio (shown.getPixelAt (x, y), background.getPixelAt (x, y)));
+
+    // The most visible pixels: the 40 of highest contrast, a stroke of a small glyph.
+    constexpr size_t numMostVisible = 40;
+    ASSERT_GE (contrasts.size(), numMostVisible);
+    std::sort (contrasts.begin(), contrasts.end(), std::greater<>());
+    EXPECT_GE (contrasts[numMostVisible - 1], 3.0) << "highest " << contrasts.front();
+}
+
+INSTANTIATE_TEST_SUITE_P (States, DisabledDeviceState,
+                          ::testing::Values (DisabledStateCase { "NoDevice", DeviceState::NoDevice, false },
+                                             DisabledStateCase { "FormatNotSupported", DeviceState::FormatNotSupported, true }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST_F (DeviceStatus, ImageOptionsKeepButtonSizeAndScaleImages)
 {
@@ -847,6 +918,52 @@ TEST_F (EditorPainting, InactiveTextShowsInFrontOfFrameAndControls)
     EXPECT_NEAR (changed.getCentreX(), 110, 8);
     EXPECT_NEAR (changed.getCentreY(), 167, 20);
     EXPECT_GT (whitePixels, 50);
+}
+
+TEST_F (EditorPainting, InactiveTextIsReadBeforeTheControlsBehindIt)
+{
+    driveTo (DeviceState::DeviceFound, true);
+    auto& e = openEditor();
+    const juce::String text ("The samplerate 22.05 kHz is not supported.");
+
+    e.handleMessage (EditorInactiveMessage (true, {}));
+    const auto controlsOnly = render (e);
+    e.handleMessage (EditorInactiveMessage (true, text));
+    const auto shown = render (e);
+
+    juce::Image overlay (juce::Image::ARGB, 220, 350, true);
+    {
+        juce::Graphics g (overlay);
+        e.paintOverChildren (g);
+    }
+
+    // The text's own pixels are the white ones of its layer; everything else behind its
+    // lines must stay far from white, although captions there are white without the layer.
+    const auto textArea = brightArea (overlay, 0);
+    ASSERT_FALSE (textArea.isEmpty());
+    double worstShown = 21.0, worstWithoutLayer = 21.0;
+
+    for (int y = textArea.getY(); y < textArea.getBottom(); ++y)
+    {
+        for (int x = textArea.getX(); x < textArea.getRight(); ++x)
+        {
+            if (overlay.getPixelAt (x, y).getRed() > 0)
+                continue;
+
+            worstShown = juce::jmin (worstShown, contrastRatio (juce::Colours::white, shown.getPixelAt (x, y)));
+            worstWithoutLayer = juce::jmin (worstWithoutLayer, contrastRatio (juce::Colours::white, controlsOnly.getPixelAt (x, y)));
+        }
+    }
+
+    EXPECT_LT (worstWithoutLayer, 2.0);
+    EXPECT_GE (worstShown, 7.0);
+
+    // The controls under the text still take the clicks (the editor shown, as a host shows it).
+    e.setVisible (true);
+    const auto resetLoudness = e.getMmcButton (2).getBounds();
+    ASSERT_TRUE (textArea.intersects (resetLoudness));
+    const auto underText = textArea.getIntersection (resetLoudness).getCentre();
+    EXPECT_EQ (e.getComponentAt (underText), &e.getMmcButton (2));
 }
 
 TEST_F (EditorPainting, InactiveTextUsesTheWholeRectangleForLongTexts)
