@@ -23,9 +23,11 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     -artifact_prefix="$scratch/artifacts/" "$scratch/corpus" < /dev/null > "$scratch/log" 2>&1
 status=$?
 
-grep -m1 "inline 8-bit counters" "$scratch/log"
-grep "cov: " "$scratch/log" | tail -1
-grep -E "^stat::(number_of_executed_units|average_exec_per_sec|new_units_added|peak_rss_mb)" "$scratch/log"
+{
+    grep -m1 "inline 8-bit counters" "$scratch/log"
+    grep "cov: " "$scratch/log" | tail -1
+    grep -E "^stat::(number_of_executed_units|average_exec_per_sec|new_units_added|peak_rss_mb)" "$scratch/log"
+} | sed "s/^/fuzz summary $name: /"
 
 artifacts=("$scratch"/artifacts/*)
 if [ "$status" -eq 0 ] && [ ! -e "${artifacts[0]}" ]; then

@@ -9,9 +9,15 @@ jobs=${LINVERO_JOBS:-$(nproc)}
 case "$config" in
     release) args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
     asan)    args=(-DCMAKE_BUILD_TYPE=Debug -DLINVERO_SANITIZE=ON) ;;
-    tsan)    args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DLINVERO_TSAN=ON) ;;
+    # The sanitizer reports need line tables only; full debug information costs a
+    # quarter of the build time.
+    tsan)    args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DLINVERO_TSAN=ON
+                   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+                   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG") ;;
     fuzz)    args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DLINVERO_FUZZ=ON
                    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+                   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG"
+                   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG"
                    -DLINVERO_FUZZ_SECONDS="${LINVERO_FUZZ_SECONDS:-60}")
              targets=(--target LinveroFuzzers) ;;
     *) echo "unknown configuration: $config" >&2; exit 2 ;;
