@@ -29,6 +29,6 @@ done
 # Every registered fuzz target, one per core at a time; a failure prints its reproducer.
 echo "=== fuzzing ==="
 (cd "$root/build/fuzz" && ctest -j "$jobs" --output-on-failure --no-tests=error) || status=1
-grep -h "inline 8-bit counters\|DONE\|^stat::" "$root/build/fuzz/Testing/Temporary/LastTest.log" || true
+grep -h "^fuzz summary" "$root/build/fuzz/Testing/Temporary/LastTest.log" || true
 
 exit $status
