@@ -260,12 +260,12 @@ constexpr size_t presetHeaderSize = 48;
 const SettingsValues componentValues { "3,2,1,0,5,4", "1", "1", "0" };
 const SettingsValues restoreValues { "4,5,0,1,2,3", "0", "1", "1" };
 
-void writeVstwHeader (juce::MemoryOutputStream& out, juce::int32 headerLengthField)
+void writeVstwHeader (juce::MemoryOutputStream& out, juce::int32 headerLengthField, bool bypassed = false)
 {
     out.write ("VstW", 4);
     out.writeIntBigEndian (headerLengthField);
     out.writeIntBigEndian (1);
-    out.writeIntBigEndian (0);
+    out.writeIntBigEndian (bypassed ? 1 : 0);
 }
 
 void writeBankRecord (juce::MemoryOutputStream& out, const juce::MemoryBlock& content, juce::int32 chunkSizeField)
@@ -300,10 +300,10 @@ juce::MemoryBlock jucePrivateData (bool bypassed = false)
 }
 
 // The processor's chunk followed by the wrapper's private data trailer, whose size field is given.
-juce::MemoryBlock chunkWithPrivateData (const juce::MemoryBlock& privateData, juce::uint64 sizeField)
+juce::MemoryBlock chunkWithPrivateData (const SettingsValues& values, const juce::MemoryBlock& privateData, juce::uint64 sizeField)
 {
     juce::MemoryOutputStream out;
-    out << plugin_state::makeProcessorChunk (chunkTextFor (componentValues));
+    out << plugin_state::makeProcessorChunk (chunkTextFor (values));
     out.writeInt64 (0);
     out << privateData;
     out.writeInt64 ((juce::int64) sizeField);
@@ -311,34 +311,29 @@ juce::MemoryBlock chunkWithPrivateData (const juce::MemoryBlock& privateData, ju
     return out.getMemoryBlock();
 }
 
+juce::MemoryBlock chunkWithPrivateData (const juce::MemoryBlock& privateData, juce::uint64 sizeField)
+{
+    return chunkWithPrivateData (componentValues, privateData, sizeField);
+}
+
 juce::MemoryBlock chunkWithPrivateData (const juce::MemoryBlock& privateData)
 {
     return chunkWithPrivateData (privateData, privateData.getSize());
 }
 
-// The component state exactly as the wrapper saves it.
-juce::MemoryBlock wrapperLayout (const SettingsValues& values, bool bypassed = false)
+juce::MemoryBlock withVstwHeader (const juce::MemoryBlock& bank, bool bypassed = false)
 {
-    juce::MemoryOutputStream content;
-    content << plugin_state::makeProcessorChunk (chunkTextFor (values));
-    content.writeInt64 (0);
-    const auto privateData = jucePrivateData (bypassed);
-    content << privateData;
-    content.writeInt64 ((juce::int64) privateData.getSize());
-    content << privateDataIdentifier;
-
     juce::MemoryOutputStream out;
-    writeVstwHeader (out, 8);
-    out << bankRecord (content.getMemoryBlock());
+    writeVstwHeader (out, 8, bypassed);
+    out << bank;
     return out.getMemoryBlock();
 }
 
-juce::MemoryBlock withVstwHeader (const juce::MemoryBlock& bank)
+// The component state exactly as the wrapper saves it.
+juce::MemoryBlock wrapperLayout (const SettingsValues& values, bool bypassed = false)
 {
-    juce::MemoryOutputStream out;
-    writeVstwHeader (out, 8);
-    out << bank;
-    return out.getMemoryBlock();
+    const auto privateData = jucePrivateData (bypassed);
+    return withVstwHeader (bankRecord (chunkWithPrivateData (values, privateData, privateData.getSize())), bypassed);
 }
 
 juce::MemoryBlock firstBytes (const juce::MemoryBlock& block, size_t numBytes)
@@ -573,6 +568,8 @@ protected:
     std::unique_ptr<juce::AudioPluginInstance> instance;
 };
 
+using DeliverableVst3Bypass = Vst3ComponentStateTest;
+
 class DeliverableVst3ComponentState : public Vst3ComponentStateTest,
                                       public testing::WithParamInterface<ComponentStateCase>
 {
@@ -592,21 +589,25 @@ TEST_P (DeliverableVst3ComponentState, IsReadSafely)
     expectInstanceStillWorks();
 }
 
-// The wrapper keeps its bypass flag in the private data; it still comes back from a valid state.
-using DeliverableVst3Bypass = Vst3ComponentStateTest;
-
-TEST_F (DeliverableVst3Bypass, ComesBackFromThePrivateData)
+// The layout the cases above start from is the wrapper's own, bypass flag included: a valid
+// state comes back byte for byte.
+TEST_F (DeliverableVst3Bypass, ValidStateComesBackByteForByte)
 {
     for (const auto bypassed : { true, false })
     {
         SCOPED_TRACE (bypassed ? "bypassed" : "not bypassed");
-        setComponentState (wrapperLayout (componentValues, bypassed));
+        const auto component = wrapperLayout (componentValues, bypassed);
+        setComponentState (component);
 
         juce::MemoryBlock state;
         instance->getStateInformation (state);
-        const auto unwrapped = plugin_state::unwrapVst3HostState (state);
-        ASSERT_EQ (unwrapped.error, "");
-        EXPECT_EQ (unwrapped.vstwHeader[3], bypassed ? 1 : 0);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+        ASSERT_NE (xml, nullptr);
+        const auto* element = xml->getChildByName ("IComponent");
+        ASSERT_NE (element, nullptr);
+        juce::MemoryBlock saved;
+        ASSERT_TRUE (saved.fromBase64Encoding (element->getAllSubText()));
+        EXPECT_EQ (saved.toBase64Encoding(), component.toBase64Encoding());
     }
 }
 
