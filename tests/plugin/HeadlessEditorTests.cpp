@@ -20,7 +20,7 @@ class HeadlessHostEditor : public testing::TestWithParam<HostEditorCase>
 
 TEST_P (HeadlessHostEditor, CreatedAndDeletedWithoutAnyDisplay)
 {
-    ASSERT_STREQ (std::getenv ("DISPLAY"), "");
+    ASSERT_STREQ (std::getenv ("DISPLAY"), headlessDisplayName);
     ASSERT_TRUE (juce::Desktop::getInstance().getDisplays().displays.isEmpty());
 
     std::optional<SimulatedDeviceFolder> device;

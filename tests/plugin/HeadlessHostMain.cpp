@@ -1,3 +1,4 @@
+#include "HostEditorCase.h"
 #include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -7,12 +8,12 @@
 #include <cstdlib>
 
 // A test host without any X server, as a render server or a validator on a build
-// machine runs. DISPLAY is made empty before JUCE starts, not unset: without it
-// JUCE tries ":0", which another test's server may hold.
+// machine runs. DISPLAY names a display that no server holds before JUCE starts:
+// unset or empty, JUCE tries ":0", which another test's server may hold.
 int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
-    setenv ("DISPLAY", "", 1);
+    setenv ("DISPLAY", headlessDisplayName, 1);
     testing_support::useTemporaryHome();
     juce::ScopedJuceInitialiser_GUI juceInitialiser;
     return RUN_ALL_TESTS();

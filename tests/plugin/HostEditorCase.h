@@ -7,6 +7,9 @@
 #include <ostream>
 #include <string>
 
+/** The DISPLAY of the host without any X server: a display number no server takes. */
+inline constexpr const char* headlessDisplayName = ":65535";
+
 /** One deliverable whose editor a host asks for, with or without the simulated device. */
 struct HostEditorCase
 {
