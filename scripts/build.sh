@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Configures and builds one configuration. Usage: build.sh release|asan|tsan|fuzz
+# Configures and builds one configuration, or only the given targets of it.
+# Usage: build.sh release|asan|tsan|fuzz [target...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 config=${1:-release}
+shift || true
 targets=()
 jobs=${LINVERO_JOBS:-$(nproc)}
 
@@ -22,6 +24,11 @@ case "$config" in
              targets=(--target LinveroFuzzers) ;;
     *) echo "unknown configuration: $config" >&2; exit 2 ;;
 esac
+
+if [ $# -gt 0 ]; then
+    targets=()
+    for target in "$@"; do targets+=(--target "$target"); done
+fi
 
 cmake -S "$root" -B "$root/build/$config" -G Ninja "${args[@]}" > /dev/null
 cmake --build "$root/build/$config" -j "$jobs" "${targets[@]}"

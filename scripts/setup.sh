@@ -5,7 +5,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh" release
+"$root/scripts/build.sh" release NorlixLinvero_VST NorlixLinvero_VST3 NorlixLinvero_AAX
 
 artefacts="$root/build/release/plugin/NorlixLinvero_artefacts/RelWithDebInfo"
 mkdir -p "$HOME/.vst" "$HOME/.vst3"
