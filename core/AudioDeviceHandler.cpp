@@ -1,6 +1,6 @@
 #include "AudioDeviceHandler.h"
 
-#include "../platform/Platform.h"
+#include "platform/Platform.h"
 
 namespace
 {

@@ -2,8 +2,8 @@
 
 #include "DeviceState.h"
 #include "SampleFifo.h"
-#include "../platform/AsioDeviceManager.h"
-#include "../platform/MidiOutputPort.h"
+#include "platform/AsioDeviceManager.h"
+#include "platform/MidiOutputPort.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 

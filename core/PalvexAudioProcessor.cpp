@@ -3,8 +3,8 @@
 #include "ChannelLayouts.h"
 #include "InterfaceTexts.h"
 #include "StateChunk.h"
-#include "../editor/NorlixLookAndFeel.h"
-#include "../editor/PalvexAudioProcessorEditor.h"
+#include "editor/lookandfeel/NorlixLookAndFeel.h"
+#include "editor/main/PalvexAudioProcessorEditor.h"
 
 namespace
 {

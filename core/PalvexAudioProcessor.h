@@ -5,7 +5,7 @@
 #include "ChannelMapSnapshot.h"
 #include "Data.h"
 #include "IntListAttribute.h"
-#include "../update/DelayedUpdateChecker.h"
+#include "update/DelayedUpdateChecker.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,7 +1,7 @@
 #include "Platform.h"
 
 #if JUCE_WINDOWS
- #include "native/Platform_windows.cpp"
+ #include "platform/native/Platform_windows.cpp"
 #else
- #include "native/Platform_simulated.cpp"
+ #include "platform/native/Platform_simulated.cpp"
 #endif

@@ -1,7 +1,7 @@
 // Systems without ASIO and Windows MIDI: the simulated stand-ins. Included by Platform.cpp.
 
-#include "../simulation/SimulatedAsioDeviceType.h"
-#include "../simulation/SimulatedDevicePlatform.h"
+#include "platform/simulation/SimulatedAsioDeviceType.h"
+#include "platform/simulation/SimulatedDevicePlatform.h"
 
 namespace platform
 {

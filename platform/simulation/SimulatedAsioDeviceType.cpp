@@ -1,6 +1,6 @@
 #include "SimulatedAsioDeviceType.h"
 
-#include "../Platform.h"
+#include "platform/Platform.h"
 #include "SimulatedAsioDevice.h"
 
 namespace platform

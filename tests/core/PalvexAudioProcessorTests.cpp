@@ -1,7 +1,7 @@
 #include "core/ChannelLayouts.h"
 #include "core/PalvexAudioProcessor.h"
-#include "editor/NorlixLookAndFeel.h"
-#include "editor/PalvexAudioProcessorEditor.h"
+#include "editor/lookandfeel/NorlixLookAndFeel.h"
+#include "editor/main/PalvexAudioProcessorEditor.h"
 #include "support/AllocationGuard.h"
 #include "support/TestHelpers.h"
 

@@ -1,6 +1,6 @@
 // The check that the guarded VST3 wrapper makes of its private data before reading it.
 
-#include "../../plugin/Vst3PrivateData.h"
+#include "plugin/Vst3PrivateData.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

@@ -2,7 +2,7 @@
 #include "WindowIconReader.h"
 
 #include "core/InterfaceTexts.h"
-#include "editor/NorlixLookAndFeel.h"
+#include "editor/lookandfeel/NorlixLookAndFeel.h"
 #include "support/TestHelpers.h"
 #include "update/ShowDialogMessage.h"
 #include "update/UpdateComponent.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "EditorTestSupport.h"
+#include "editor/EditorTestSupport.h"
 #include "core/GlobalConfig.h"
 #include "core/PalvexAudioProcessor.h"
-#include "editor/PalvexAudioProcessorEditor.h"
+#include "editor/main/PalvexAudioProcessorEditor.h"
 #include "platform/simulation/SimulatedDevicePlatform.h"
 #include "support/TestHelpers.h"
 

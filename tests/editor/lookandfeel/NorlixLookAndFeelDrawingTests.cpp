@@ -1,4 +1,4 @@
-#include "editor/NorlixLookAndFeel.h"
+#include "editor/lookandfeel/NorlixLookAndFeel.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "core/GlobalConfig.h"
 #include "core/InterfaceTexts.h"
 #include "core/PalvexAudioProcessor.h"
-#include "editor/PalvexAudioProcessorEditor.h"
+#include "editor/main/PalvexAudioProcessorEditor.h"
 #include "platform/simulation/SimulatedDevicePlatform.h"
 
 #include <functional>

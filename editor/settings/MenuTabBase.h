@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MenuPanelComponentBase.h"
-#include "PanelHead.h"
+#include "editor/components/PanelHead.h"
 
 #include <array>
 #include <memory>

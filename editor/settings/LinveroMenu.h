@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MenuButton.h"
+#include "editor/components/MenuButton.h"
 #include "MenuTabBase.h"
 
 #include <array>

@@ -28,31 +28,31 @@ void MenuButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighligh
     const auto h = (float) getHeight();
 
     const juce::Colour dark (0xff4a4a4a), light (0xff585c5e);
-    juce::Colour top = light, bottom = dark, text = textColour;
+    juce::Colour top = light, bottom = dark, labelColour = textColour;
     juce::uint32 glowCentre = 0;
 
     if (! isEnabled())
     {
         top = dark;
-        text = juce::Colour (0xffd3d3d3);
+        labelColour = juce::Colour (0xffd3d3d3);
     }
     else if (shouldDrawButtonAsDown)
     {
         top = dark;
         bottom = light;
         glowCentre = 0x16a7a7a7;
-        text = juce::Colour (0xffd3d3d3);
+        labelColour = juce::Colour (0xffd3d3d3);
     }
     else if (shouldDrawButtonAsHighlighted)
     {
         glowCentre = 0x26a7a7a7;
-        text = juce::Colours::white;
+        labelColour = juce::Colours::white;
     }
 
     g.setGradientFill (juce::ColourGradient (top, 0.0f, 0.0f, bottom, 0.0f, h, false));
     g.fillRoundedRectangle (0.5f, 0.5f, w - 1.0f, h - 1.0f, 2.5f);
 
-    g.setColour (text);
+    g.setColour (labelColour);
     g.setFont (juce::Font (15.0f));
 
     if (h > 1.9f * w)

@@ -1,6 +1,6 @@
 #include "MenuTabBase.h"
 
-#include "NorlixLookAndFeel.h"
+#include "editor/lookandfeel/NorlixLookAndFeel.h"
 
 MenuTabBase::MenuTabBase()
 {

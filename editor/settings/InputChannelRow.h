@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MenuComponentBase.h"
-#include "TranslatableComponent.h"
+#include "editor/components/TranslatableComponent.h"
 #include "core/AttributeObserver.h"
 
 #include <memory>

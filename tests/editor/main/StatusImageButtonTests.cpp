@@ -1,5 +1,5 @@
-#include "EditorTestSupport.h"
-#include "editor/StatusImageButton.h"
+#include "editor/EditorTestSupport.h"
+#include "editor/main/StatusImageButton.h"
 
 #include <LinveroBinaryData.h>
 

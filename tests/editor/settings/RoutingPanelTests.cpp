@@ -1,7 +1,7 @@
-#include "EditorTestSupport.h"
+#include "editor/EditorTestSupport.h"
 #include "SettingsTestSupport.h"
 #include "core/ChannelLayouts.h"
-#include "editor/AudioRoutingMenuPanel.h"
+#include "editor/settings/AudioRoutingMenuPanel.h"
 
 using namespace editor_testing;
 using namespace settings_testing;

@@ -1,6 +1,6 @@
-#include "EditorTestSupport.h"
-#include "editor/LabeledMenuComponent.h"
-#include "editor/TranslatableComponent.h"
+#include "editor/EditorTestSupport.h"
+#include "editor/components/LabeledMenuComponent.h"
+#include "editor/components/TranslatableComponent.h"
 
 using namespace editor_testing;
 

@@ -1,8 +1,8 @@
-#include "EditorTestSupport.h"
+#include "editor/EditorTestSupport.h"
 #include "SettingsTestSupport.h"
-#include "editor/AudioSettingsMenuTab.h"
-#include "editor/NorlixLookAndFeel.h"
-#include "editor/SystemMenuTab.h"
+#include "editor/settings/AudioSettingsMenuTab.h"
+#include "editor/lookandfeel/NorlixLookAndFeel.h"
+#include "editor/settings/SystemMenuTab.h"
 
 using namespace editor_testing;
 using namespace settings_testing;

@@ -1,6 +1,6 @@
 #include "PanelHead.h"
 
-#include "NorlixLookAndFeel.h"
+#include "editor/lookandfeel/NorlixLookAndFeel.h"
 
 PanelHead::PanelHead (const juce::String& captionKey)
     : juce::Button (juce::String()),
@@ -44,7 +44,7 @@ void PanelHead::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlight
     g.setColour (headColour);
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, corner);
 
-    auto text = textColour;
+    auto labelColour = textColour;
 
     if (shouldDrawButtonAsDown || shouldDrawButtonAsHighlighted)
     {
@@ -64,10 +64,10 @@ void PanelHead::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlight
             g.fillRoundedRectangle (w - 45.0f, 0.0f, 45.0f, h, corner);
         }
 
-        text = juce::Colours::white;
+        labelColour = juce::Colours::white;
     }
 
-    g.setColour (text);
+    g.setColour (labelColour);
     g.setFont (juce::Font (18.0f));
     g.drawText (juce::translate (caption), juce::Rectangle<float> (12.0f, 0.0f, w - 12.0f, h),
                 juce::Justification::left, true);

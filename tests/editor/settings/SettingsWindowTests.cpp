@@ -1,8 +1,8 @@
-#include "EditorTestSupport.h"
+#include "editor/EditorTestSupport.h"
 #include "SettingsTestSupport.h"
-#include "editor/LinveroMenu.h"
-#include "editor/MenuWindowBase.h"
-#include "editor/NorlixLookAndFeel.h"
+#include "editor/settings/LinveroMenu.h"
+#include "editor/settings/MenuWindowBase.h"
+#include "editor/lookandfeel/NorlixLookAndFeel.h"
 #include "update/WindowIconReader.h"
 
 using namespace editor_testing;

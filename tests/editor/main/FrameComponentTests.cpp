@@ -1,5 +1,5 @@
-#include "EditorTestSupport.h"
-#include "editor/FrameComponent.h"
+#include "editor/EditorTestSupport.h"
+#include "editor/main/FrameComponent.h"
 
 #include <LinveroBinaryData.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "FrameComponent.h"
-#include "MenuButton.h"
+#include "editor/components/MenuButton.h"
 #include "StatusImageButton.h"
-#include "../core/Attribute.h"
+#include "core/Attribute.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

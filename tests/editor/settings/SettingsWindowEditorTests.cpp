@@ -1,8 +1,8 @@
-#include "EditorTestSupport.h"
+#include "editor/EditorTestSupport.h"
 #include "SettingsTestSupport.h"
-#include "editor/LinveroMenu.h"
-#include "editor/MenuWindowBase.h"
-#include "editor/PalvexAudioProcessorEditor.h"
+#include "editor/settings/LinveroMenu.h"
+#include "editor/settings/MenuWindowBase.h"
+#include "editor/main/PalvexAudioProcessorEditor.h"
 
 using namespace editor_testing;
 using namespace settings_testing;

@@ -1,6 +1,6 @@
-#include "EditorTestSupport.h"
-#include "editor/NorlixLookAndFeel.h"
-#include "editor/PanelHead.h"
+#include "editor/EditorTestSupport.h"
+#include "editor/lookandfeel/NorlixLookAndFeel.h"
+#include "editor/components/PanelHead.h"
 
 using namespace editor_testing;
 

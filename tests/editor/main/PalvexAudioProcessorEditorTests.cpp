@@ -1,6 +1,6 @@
 #include "EditorFixture.h"
-#include "editor/LinveroMenu.h"
-#include "editor/MenuWindowBase.h"
+#include "editor/settings/LinveroMenu.h"
+#include "editor/settings/MenuWindowBase.h"
 #include "update/UpdateThread.h"
 
 #include <algorithm>

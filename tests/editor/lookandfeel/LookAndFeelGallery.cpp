@@ -4,7 +4,7 @@
 // Usage: LinveroLookAndFeelGallery [output-folder]   (default: ./lookandfeel-gallery)
 
 #include "support/HeadlessDisplay.h"
-#include "editor/NorlixLookAndFeel.h"
+#include "editor/lookandfeel/NorlixLookAndFeel.h"
 
 #include <LinveroBinaryData.h>
 

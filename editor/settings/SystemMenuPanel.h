@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LabeledMenuComponent.h"
-#include "MenuButton.h"
+#include "editor/components/LabeledMenuComponent.h"
+#include "editor/components/MenuButton.h"
 #include "MenuPanelComponentBase.h"
 #include "update/UpdateCheckFinishedListener.h"
 

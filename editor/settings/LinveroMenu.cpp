@@ -1,7 +1,7 @@
 #include "LinveroMenu.h"
 
 #include "AudioSettingsMenuTab.h"
-#include "NorlixLookAndFeel.h"
+#include "editor/lookandfeel/NorlixLookAndFeel.h"
 #include "SystemMenuTab.h"
 
 #include "LinveroBinaryData.h"

@@ -1,5 +1,5 @@
-#include "EditorTestSupport.h"
-#include "editor/MenuButton.h"
+#include "editor/EditorTestSupport.h"
+#include "editor/components/MenuButton.h"
 
 using namespace editor_testing;
 

@@ -1,6 +1,6 @@
-#include "EditorTestSupport.h"
+#include "editor/EditorTestSupport.h"
 #include "SettingsTestSupport.h"
-#include "editor/SystemMenuPanel.h"
+#include "editor/settings/SystemMenuPanel.h"
 #include "update/UpdateThread.h"
 
 #include <regex>

@@ -1,9 +1,9 @@
 #include "PalvexAudioProcessorEditor.h"
 
-#include "LinveroMenu.h"
-#include "MenuWindowBase.h"
-#include "../core/GlobalConfig.h"
-#include "../core/PalvexAudioProcessor.h"
+#include "editor/settings/LinveroMenu.h"
+#include "editor/settings/MenuWindowBase.h"
+#include "core/GlobalConfig.h"
+#include "core/PalvexAudioProcessor.h"
 
 #include <LinveroBinaryData.h>
 
