@@ -3,6 +3,7 @@
 #include "ChannelLayouts.h"
 #include "InterfaceTexts.h"
 #include "StateChunk.h"
+#include "MmcCommands.h"
 #include "editor/lookandfeel/NorlixLookAndFeel.h"
 #include "editor/main/PalvexAudioProcessorEditor.h"
 
@@ -14,13 +15,6 @@ NorlixLookAndFeel* sharedLookAndFeel = nullptr;
 
 constexpr int maxMappedChannels = ChannelMapSnapshot::maxChannels;
 constexpr int silenceLength = 4096;
-
-enum MmcCommand
-{
-    mmcReset = 0x05,
-    mmcStart = 0x06,
-    mmcStop = 0x07
-};
 
 juce::MidiMessage makeMmc (int command)
 {
@@ -89,9 +83,7 @@ public:
         }
         else if (dynamic_cast<const MeasuringChanged*> (&message) != nullptr)
         {
-            const bool measuring = processor.deviceMeasuring;
-            editor->startButton.setEnabled (! measuring);
-            editor->stopButton.setEnabled (measuring);
+            editor->setMeasuring (processor.deviceMeasuring);
         }
     }
 
@@ -319,7 +311,7 @@ void PalvexAudioProcessor::onHostStart()
     transportMessages.clear();
 
     if (dawResetOnStop.getValue())
-        transportMessages.addEvent (makeMmc (mmcReset), 0);
+        transportMessages.addEvent (makeMmc (mmcResetLoudness), 0);
 
     transportMessages.addEvent (makeMmc (mmcStart), 0);
     deviceHandler.sendMidiBuffer (transportMessages);

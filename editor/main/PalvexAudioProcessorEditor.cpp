@@ -3,6 +3,7 @@
 #include "editor/settings/LinveroMenu.h"
 #include "editor/settings/MenuWindowBase.h"
 #include "core/GlobalConfig.h"
+#include "core/MmcCommands.h"
 #include "core/PalvexAudioProcessor.h"
 
 #include <LinveroBinaryData.h>
@@ -26,16 +27,6 @@ void setButtonImages (juce::ImageButton& button, const juce::Image& normal, cons
     const juce::Colour none (0x00000000);
     button.setImages (false, true, true, normal, 1.0f, none, over, 1.0f, none, down, 1.0f, none, 0.0f);
 }
-
-enum MmcCommand
-{
-    mmcRefMinus = 0x01,
-    mmcRefPlus = 0x02,
-    mmcTime = 0x04,
-    mmcResetLoudness = 0x05,
-    mmcStart = 0x06,
-    mmcStop = 0x07
-};
 
 constexpr int mmcCommands[PalvexAudioProcessorEditor::numMmcButtons] = {
     mmcStart, mmcStop, mmcResetLoudness, mmcTime, mmcRefPlus, mmcRefMinus
@@ -182,6 +173,12 @@ PalvexAudioProcessorEditor::~PalvexAudioProcessorEditor()
 void PalvexAudioProcessorEditor::setDeviceImages (const juce::Image& normal, const juce::Image& over, const juce::Image& down)
 {
     setButtonImages (deviceButton, normal, over, down);
+}
+
+void PalvexAudioProcessorEditor::setMeasuring (bool measuring)
+{
+    startButton.setEnabled (! measuring);
+    stopButton.setEnabled (measuring);
 }
 
 void PalvexAudioProcessorEditor::setFollowDependentEnabling (bool followOn)

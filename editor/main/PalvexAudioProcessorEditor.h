@@ -49,6 +49,9 @@ public:
         toggles and MMC buttons by the MIDI output and "DawFollowTransport". */
     void updateDeviceStatus();
 
+    /** Enables Stop while the meter measures and Start while it does not. */
+    void setMeasuring (bool measuring);
+
     /** The device button's tooltip for a device state and display name (the
         translation of "usbDevice" when the name is empty); empty for states
         the button does not show. */
@@ -100,12 +103,8 @@ private:
     juce::ToggleButton toggles[2];
     MenuButton mmcButtons[numMmcButtons];
 
-public:
-    // Switched by the processor when the device reports its measurement started or stopped.
     MenuButton& startButton = mmcButtons[0];
     MenuButton& stopButton = mmcButtons[1];
-
-private:
     juce::ToggleButton& followDawToggle = toggles[0];
     juce::ToggleButton& resetOnPlayToggle = toggles[1];
     MenuButton& resetLoudnessButton = mmcButtons[2];

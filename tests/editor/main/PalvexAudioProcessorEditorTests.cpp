@@ -159,8 +159,6 @@ TEST_F (EditorConstruction, SizeChildrenAndNames)
         EXPECT_TRUE (expected[i]->isVisible()) << "child " << i;
     }
 
-    EXPECT_EQ (&e.startButton, &e.getMmcButton (0));
-    EXPECT_EQ (&e.stopButton, &e.getMmcButton (1));
     EXPECT_EQ (e.getDeviceButton().getName(), "VespinButton");
     EXPECT_EQ (e.getSettingsButton().getName(), "SettingsButton");
     EXPECT_EQ (e.getFollowDawToggle().getName(), "");
@@ -566,9 +564,23 @@ TEST_F (DeviceStatus, RefreshOverridesTheMeasuringSwitchOfStartAndStop)
 {
     driveTo (DeviceState::DeviceFound, true);
     auto& e = openEditor();
-    e.startButton.setEnabled (false);
+    e.setMeasuring (true);
     e.updateDeviceStatus();
-    EXPECT_TRUE (e.startButton.isEnabled());
+    EXPECT_TRUE (e.getMmcButton (0).isEnabled());
+}
+
+TEST_F (DeviceStatus, MeasuringSwitchesStartAndStop)
+{
+    driveTo (DeviceState::DeviceFound, true);
+    auto& e = openEditor();
+
+    e.setMeasuring (true);
+    EXPECT_FALSE (e.getMmcButton (0).isEnabled()); // Start
+    EXPECT_TRUE (e.getMmcButton (1).isEnabled()); // Stop
+
+    e.setMeasuring (false);
+    EXPECT_TRUE (e.getMmcButton (0).isEnabled());
+    EXPECT_FALSE (e.getMmcButton (1).isEnabled());
 }
 
 //==============================================================================
