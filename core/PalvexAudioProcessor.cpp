@@ -9,7 +9,8 @@
 
 namespace
 {
-// Shared by all processors of the process; touched only on the message thread.
+// Shared by all processors of the process; touched only on the message thread,
+// where hosts build and delete processors.
 int lookAndFeelUsers = 0;
 NorlixLookAndFeel* sharedLookAndFeel = nullptr;
 

@@ -68,9 +68,11 @@ private:
     the audio back unchanged; follows the host's transport with MMC commands;
     keeps its settings as attributes saved in the state chunk.
 
-    Threads: construction, destruction, prepareToPlay and the state calls on
-    the host's thread; processBlock on the audio thread; createEditor, the
-    timers and change callbacks on the message thread.
+    Threads: construction and destruction on the message thread (hosts build
+    and delete plug-in instances there, as JUCE's VST2 and VST3 wrappers do);
+    prepareToPlay and the state calls on the host's thread; processBlock on the
+    audio thread; createEditor, the timers and change callbacks on the message
+    thread.
 */
 class PalvexAudioProcessor : public juce::AudioProcessor,
                              public juce::ChangeListener,

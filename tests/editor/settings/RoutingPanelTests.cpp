@@ -180,7 +180,9 @@ TEST (RoutingExchangeRule, KeepsAPermutation)
         std::sort (sortedAfter.begin(), sortedAfter.end());
 
         if (std::find (c.before.begin(), c.before.end(), c.picked) != c.before.end())
+        {
             EXPECT_EQ (sortedBefore, sortedAfter);
+        }
     }
 }
 

@@ -436,6 +436,8 @@ TEST (LinveroMenu, BothTabsRenderedForTheGallery)
 
         // Below the routing panel, the tab's own background.
         if (i == 1)
+        {
             EXPECT_EQ (image.getPixelAt (200, 420), juce::Colour (0xff141414));
+        }
     }
 }
