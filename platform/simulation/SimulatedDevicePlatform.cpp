@@ -152,6 +152,8 @@ void SimulatedDevicePlatform::reportDeviceError (const juce::String& driverName,
 
 bool SimulatedDevicePlatform::isListedDriver (const juce::String& name) const
 {
+    const juce::ScopedLock sl (lock);
+
     if (contains (installedDrivers, name))
         return true;
 

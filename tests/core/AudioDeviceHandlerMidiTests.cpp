@@ -29,6 +29,9 @@ protected:
         handler.startThread();
         handler.setFormat (1, 48000);
         ASSERT_TRUE (waitForState (handler, DeviceState::FormatNotSupported));
+
+        // The state is stored before the port is opened.
+        ASSERT_TRUE (testing_support::pumpMessagesUntil ([this] { return handler.hasMidiOutput(); }));
     }
 
     void TearDown() override { handler.stopThread (-1); }
