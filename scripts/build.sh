@@ -8,11 +8,14 @@ shift || true
 targets=()
 jobs=${LINVERO_JOBS:-$(nproc)}
 
+# Line tables are enough for the sanitizer reports and the stacks of a crash;
+# full debug information costs a third of the build time.
 case "$config" in
-    release) args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
-    asan)    args=(-DCMAKE_BUILD_TYPE=Debug -DLINVERO_SANITIZE=ON) ;;
-    # The sanitizer reports need line tables only; full debug information costs a
-    # quarter of the build time.
+    release) args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo
+                   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+                   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG") ;;
+    asan)    args=(-DCMAKE_BUILD_TYPE=Debug -DLINVERO_SANITIZE=ON
+                   "-DCMAKE_C_FLAGS_DEBUG=-g1" "-DCMAKE_CXX_FLAGS_DEBUG=-g1") ;;
     tsan)    args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DLINVERO_TSAN=ON
                    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
                    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG") ;;

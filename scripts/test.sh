@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs the tests. Without arguments, everything (what CI runs): the release build
 # (unit tests, the deliverables loaded by JUCE test hosts and by Ardour's scanners),
-# the unit tests built with AddressSanitizer and UndefinedBehaviorSanitizer, the unit
-# tests and the deliverables in the JUCE test hosts built with ThreadSanitizer, the
-# committed images against tools/draw_images.py, and each fuzz target fuzzed for a
-# while (LINVERO_FUZZ_SECONDS, default 60) in the clang fuzz build.
+# the unit tests in a Debug build with AddressSanitizer and UndefinedBehaviorSanitizer,
+# the tests whose code runs threads (the deliverables in the JUCE test hosts too) built
+# with ThreadSanitizer, the committed images against tools/draw_images.py, and each
+# fuzz target fuzzed for a while (LINVERO_FUZZ_SECONDS, default 60) in the clang fuzz build.
 #
 # Usage: test.sh [release|asan|tsan|fuzz|images [ctest arguments...]]
 #   test.sh asan -L device            the device-link tests under AddressSanitizer
