@@ -3,7 +3,6 @@
 #include "TextDecoding.h"
 #include "UntrustedXml.h"
 
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -103,61 +102,6 @@ void replaceFileWithText (const juce::File& file, const juce::String& text)
     temporary.overwriteTargetFileWithTemporary();
 }
 
-void skipPast (juce::String::CharPointerType& p, const char* terminator)
-{
-    const auto index = p.indexOf (juce::CharPointer_ASCII (terminator));
-
-    if (index < 0)
-        p += (int) p.length();
-    else
-        p += index + (int) std::strlen (terminator);
-}
-
-// How deep the tags nest when read plainly, stopping once past limit. parseUntrustedXml also
-// refuses malformed text as possibly too deep; this tells a deep file from a malformed one.
-int countTagNesting (const juce::String& text, int limit)
-{
-    auto p = text.getCharPointer();
-    int depth = 0, deepest = 0;
-
-    while (! p.isEmpty() && deepest <= limit)
-    {
-        if (p.getAndAdvance() != '<')
-            continue;
-
-        if (p.compareUpTo (juce::CharPointer_ASCII ("!--"), 3) == 0)
-            skipPast (p, "-->");
-        else if (p.compareUpTo (juce::CharPointer_ASCII ("![CDATA["), 8) == 0)
-            skipPast (p, "]]>");
-        else if (*p == '?')
-            skipPast (p, "?>");
-        else if (*p == '!')
-            skipPast (p, ">");
-        else if (*p == '/')
-        {
-            skipPast (p, ">");
-            depth = juce::jmax (0, depth - 1);
-        }
-        else
-        {
-            juce::juce_wchar quote = 0, previous = 0;
-
-            for (; ! p.isEmpty() && (quote != 0 || *p != '>'); previous = p.getAndAdvance())
-                if (quote == 0 && (*p == '"' || *p == '\''))
-                    quote = *p;
-                else if (*p == quote)
-                    quote = 0;
-
-            deepest = juce::jmax (deepest, depth + 1);
-
-            if (previous != '/')
-                ++depth;
-        }
-    }
-
-    return deepest;
-}
-
 // Only direct children of the root count, and the tag must match exactly (XmlElement::hasTagName
 // would also accept other letter cases).
 juce::XmlElement* findAutoUpdateElement (const juce::XmlElement& root)
@@ -198,7 +142,10 @@ GlobalConfigDocument parseGlobalConfigDocument (const void* data, size_t numByte
 
     const auto text = decodeText (data, numBytes);
 
-    if (countTagNesting (text, maxGlobalConfigNesting) > maxGlobalConfigNesting)
+    // Only a file that nests too deep is refused; one with markup the reader could misread does not parse.
+    bool unsafeMarkup = false;
+
+    if (measureXmlNesting (text, maxGlobalConfigNesting, unsafeMarkup) > maxGlobalConfigNesting && ! unsafeMarkup)
     {
         document.refused = true;
         return document;

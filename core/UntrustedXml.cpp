@@ -150,8 +150,16 @@ bool skipStartTag (CharPointer& p, bool& selfClosing)
 // wherever it stopped, so it could see tags where this count sees a quoted value,
 // a comment or a reference. Such text counts as too deep, and so does text after a
 // processing instruction inside an element, which JUCE's reader never gets past.
-int measureXmlNesting (const juce::String& text, int limit)
+int measureXmlNesting (const juce::String& text, int limit, bool& unsafeMarkup)
 {
+    unsafeMarkup = false;
+
+    const auto unsafe = [&]
+    {
+        unsafeMarkup = true;
+        return limit + 1;
+    };
+
     auto p = text.getCharPointer();
     int depth = 0, deepest = 0;
 
@@ -160,7 +168,7 @@ int measureXmlNesting (const juce::String& text, int limit)
         if (*p == '&')
         {
             if (! skipReference (p))
-                return limit + 1;
+                return unsafe();
 
             continue;
         }
@@ -193,7 +201,7 @@ int measureXmlNesting (const juce::String& text, int limit)
                 break;
 
             if (depth > 0 && isFollowedByText (p))
-                return limit + 1;
+                return unsafe();
         }
         else if (startsWith (p, "</"))
         {
@@ -208,7 +216,7 @@ int measureXmlNesting (const juce::String& text, int limit)
             bool selfClosing = false;
 
             if (! skipStartTag (p, selfClosing))
-                return limit + 1;
+                return unsafe();
 
             deepest = juce::jmax (deepest, depth + 1);
 
@@ -217,11 +225,17 @@ int measureXmlNesting (const juce::String& text, int limit)
         }
         else
         {
-            return limit + 1;
+            return unsafe();
         }
     }
 
     return juce::jmin (deepest, limit + 1);
+}
+
+int measureXmlNesting (const juce::String& text, int limit)
+{
+    bool unsafeMarkup = false;
+    return measureXmlNesting (text, limit, unsafeMarkup);
 }
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text, int maxNesting)

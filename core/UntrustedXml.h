@@ -23,3 +23,8 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text, i
     nest differently (a malformed tag, a stray "&" or "<") or never finish (text after a
     processing instruction inside an element) counts as past limit. */
 int measureXmlNesting (const juce::String& text, int limit);
+
+/** As above, and tells why a result is past limit: unsafeMarkup is set to true when the
+    text holds markup that JUCE's reader could misread or never finish, false when its tags
+    nest deeper than limit (or the result is within limit). */
+int measureXmlNesting (const juce::String& text, int limit, bool& unsafeMarkup);

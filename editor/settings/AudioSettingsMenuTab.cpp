@@ -6,13 +6,7 @@ AudioSettingsMenuTab::AudioSettingsMenuTab (PalvexAudioProcessor& processor)
 {
     setName ("Audio");
     addPanel ("Audio Routing", std::make_unique<AudioRoutingMenuPanel> (processor));
-    resizePanels();
-
-    for (int i = 0; i < getNumPanels(); ++i)
-        getHead (i)->setExpanded (true);
-
-    updatePanelHeights (false);
-    updateTexts();
+    openAllPanels();
 }
 
 AudioSettingsMenuTab::~AudioSettingsMenuTab() = default;

@@ -46,6 +46,17 @@ int MenuTabBase::addPanel (const juce::String& captionKey, std::unique_ptr<MenuP
     return numPanels++;
 }
 
+void MenuTabBase::openAllPanels()
+{
+    resizePanels();
+
+    for (int i = 0; i < numPanels; ++i)
+        heads[(size_t) i]->setExpanded (true);
+
+    updatePanelHeights (false);
+    updateTexts();
+}
+
 void MenuTabBase::mouseDown (const juce::MouseEvent& event)
 {
     toggleClick = false;

@@ -72,6 +72,9 @@ protected:
     /** Adds a head with the caption key and the panel under it as the next pair; returns its index, or -1 when full. */
     int addPanel (const juce::String& captionKey, std::unique_ptr<MenuPanelComponentBase> panel);
 
+    /** Lays the panels out, opens every one of them without animation and applies the texts; ends a tab's constructor. */
+    void openAllPanels();
+
 private:
     void moveComponent (juce::Component& component, juce::Rectangle<int> target, bool animate);
 

@@ -6,13 +6,7 @@ SystemMenuTab::SystemMenuTab()
 {
     setName ("System");
     addPanel ("Info", std::make_unique<SystemMenuPanel>());
-    resizePanels();
-
-    for (int i = 0; i < getNumPanels(); ++i)
-        getHead (i)->setExpanded (true);
-
-    updatePanelHeights (false);
-    updateTexts();
+    openAllPanels();
 }
 
 SystemMenuTab::~SystemMenuTab() = default;
