@@ -5,6 +5,7 @@
 #include "core/PalvexAudioProcessor.h"
 #include "platform/simulation/SimulatedDevicePlatform.h"
 #include "support/OutputOnlyDevice.h"
+#include "support/TestHelpers.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -30,13 +31,8 @@ juce::AudioBuffer<float> makeBlock()
     return block;
 }
 
-void pumpUntil (const std::function<bool()>& condition, int timeoutMs = 10000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! condition() && juce::Time::getMillisecondCounter() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-}
+/** How long the set-up waits for the device link to reach a state. */
+constexpr int stateTimeoutMs = 10000;
 
 //==============================================================================
 // Baseline: one copy of 6 x 512 samples.
@@ -118,9 +114,9 @@ struct RoutedProcessor
         processor.setPlayConfigDetails (numChannels, numChannels, 96000.0, blockSize);
         processor.prepareToPlay (96000.0, blockSize);
         processor.deviceHandler.startThread();
-        pumpUntil ([this] { return processor.deviceHandler.getState() == DeviceState::DeviceFound; });
+        testing_support::pumpMessagesUntil ([this] { return processor.deviceHandler.getState() == DeviceState::DeviceFound; }, stateTimeoutMs);
         processor.deviceHandler.requestState (DeviceState::Routing);
-        pumpUntil ([this] { return processor.deviceHandler.getState() == DeviceState::Routing; });
+        testing_support::pumpMessagesUntil ([this] { return processor.deviceHandler.getState() == DeviceState::Routing; }, stateTimeoutMs);
         routing = processor.deviceHandler.getState() == DeviceState::Routing;
     }
 
@@ -223,7 +219,7 @@ void ForcedProbeDevicePresentFormatUnsupported (benchmark::State& state)
     handler.forceProbe();                 // DeviceFound
     handler.setFormat (1, 48000);
     handler.startThread();                // its probe: FormatNotSupported
-    pumpUntil ([&] { return handler.getState() == DeviceState::FormatNotSupported; });
+    testing_support::pumpMessagesUntil ([&] { return handler.getState() == DeviceState::FormatNotSupported; }, stateTimeoutMs);
     handler.stopThread (-1);
     int sincePump = 0;
 

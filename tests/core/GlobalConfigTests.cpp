@@ -667,6 +667,8 @@ INSTANTIATE_TEST_SUITE_P (
         SettingsPathCase { "Unreadable", unreadableFileWith (entryOpen + entryClose), false, AfterSave::unchanged, 200 },
         SettingsPathCase { "IllFormedUtf8", fileWith ("<NorlixLinvero x=\"\xff\xc0\"><AutoUpdateCheck enabled=\"0\"/></NorlixLinvero>"), true, AfterSave::updated, 200 },
         SettingsPathCase { "Utf16WithByteOrderMark", fileWith (utf16WithByteOrderMark (entryOpen + entryClose)), true, AfterSave::updated, 200 },
+        // Unescaped "<" and ">" in text: the file does not parse, however many there are.
+        SettingsPathCase { "LessThanSignsInText", fileWith (entryOpen + repeated ("x < y > ", 40) + entryClose), false, AfterSave::fresh, 200 },
         SettingsPathCase { "ProcessingInstructionThenText", fileWith (entryOpen + "<?x?>text" + entryClose), false, AfterSave::fresh, 200 },
         SettingsPathCase { "DoctypeWithEntities",
                            fileWith ("<?xml version=\"1.0\"?>\n"

@@ -32,10 +32,18 @@ TEST (UntrustedXml, MeasuresNestingFromTags)
     };
 
     for (const auto& c : cases)
+    {
+        bool unsafeMarkup = true;
         EXPECT_EQ (measureXmlNesting (c.text, 1000), c.expected) << c.name;
+        EXPECT_EQ (measureXmlNesting (c.text, 1000, unsafeMarkup), c.expected) << c.name;
+        EXPECT_FALSE (unsafeMarkup) << c.name;
+    }
 
-    // Counting stops once past the limit.
+    // Counting stops once past the limit; text that only nests deep is no unsafe markup.
+    bool unsafeMarkup = true;
     EXPECT_EQ (measureXmlNesting (nested (100000), 64), 65);
+    EXPECT_EQ (measureXmlNesting (nested (100000), 64, unsafeMarkup), 65);
+    EXPECT_FALSE (unsafeMarkup);
 }
 
 TEST (UntrustedXml, RefusesWhatCouldTakeTheParserDown)
@@ -90,7 +98,10 @@ TEST (UntrustedXml, CountsWhatJuceCouldMisreadAsTooDeep)
 
     for (const auto& c : cases)
     {
+        bool unsafeMarkup = false;
         EXPECT_GT (measureXmlNesting (c.text, 32), 32) << c.name;
+        EXPECT_GT (measureXmlNesting (c.text, 32, unsafeMarkup), 32) << c.name;
+        EXPECT_TRUE (unsafeMarkup) << c.name;
         EXPECT_EQ (parseUntrustedXml (c.text, 32), nullptr) << c.name;
     }
 }

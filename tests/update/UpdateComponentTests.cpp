@@ -3,6 +3,7 @@
 
 #include "core/InterfaceTexts.h"
 #include "editor/lookandfeel/NorlixLookAndFeel.h"
+#include "support/GallerySupport.h"
 #include "support/TestHelpers.h"
 #include "update/ShowDialogMessage.h"
 #include "update/UpdateComponent.h"
@@ -200,12 +201,7 @@ void saveToGallery (juce::DialogWindow& dialog, const juce::String& name)
     ASSERT_TRUE (folder.createDirectory().wasOk());
 
     const auto image = dialog.createComponentSnapshot (dialog.getLocalBounds());
-    const auto file = folder.getChildFile (name);
-    file.deleteFile();
-
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    ASSERT_TRUE (testing_support::writeGalleryImage (image, folder.getChildFile (name)));
 }
 
 const DialogTexts englishDialog { "en-US",

@@ -3,13 +3,13 @@
 //
 // Usage: LinveroLookAndFeelGallery [output-folder]   (default: ./lookandfeel-gallery)
 
+#include "support/GallerySupport.h"
 #include "support/HeadlessDisplay.h"
 #include "editor/lookandfeel/NorlixLookAndFeel.h"
 
 #include <LinveroBinaryData.h>
 
 #include <functional>
-#include <iostream>
 
 
 namespace
@@ -35,7 +35,7 @@ public:
         cells.push_back ({ {}, -1, 0, {} });
     }
 
-    bool writeTo (const juce::File& file) const
+    juce::Image render() const
     {
         const auto positions = layout();
         auto height = 40;
@@ -65,9 +65,7 @@ public:
             }
         }
 
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        return out.openedOk() && juce::PNGImageFormat().writeImageToStream (page, out);
+        return page;
     }
 
 private:
@@ -659,51 +657,39 @@ int main (int argc, char** argv)
 {
     // The alert boxes are drawn with a JUCE AlertWindow, which goes on the desktop when built.
     testing_support::prepareHeadlessDisplay();
-    juce::ScopedJuceInitialiser_GUI juceInitialiser;
 
-    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argc > 1 ? argv[1] : "lookandfeel-gallery");
-
-    if (! folder.createDirectory())
+    return testing_support::runGallery (argc, argv, [] (const juce::File& folder)
     {
-        std::cerr << "cannot create " << folder.getFullPathName() << std::endl;
-        return 1;
-    }
+        auto lookAndFeel = std::make_unique<NorlixLookAndFeel>();
+        juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
 
-    auto lookAndFeel = std::make_unique<NorlixLookAndFeel>();
-    juce::LookAndFeel::setDefaultLookAndFeel (lookAndFeel.get());
+        struct Page
+        {
+            const char* fileName;
+            Sheet sheet;
+        };
 
-    struct Page
-    {
-        const char* fileName;
-        Sheet sheet;
-    };
+        std::vector<Page> pages;
+        pages.push_back ({ "buttons.png", buttonsPage (*lookAndFeel) });
+        pages.push_back ({ "toggles.png", togglesPage() });
+        pages.push_back ({ "text-and-menus.png", textPage (*lookAndFeel) });
+        pages.push_back ({ "tabs.png", tabsPage (*lookAndFeel) });
+        pages.push_back ({ "scrollbars.png", scrollbarsPage (*lookAndFeel) });
+        pages.push_back ({ "sliders.png", slidersPage() });
+        pages.push_back ({ "tables-and-trees.png", tablesAndTreesPage (*lookAndFeel) });
+        pages.push_back ({ "progress-and-alerts.png", progressAndAlertsPage (*lookAndFeel) });
+        pages.push_back ({ "images.png", imagesPage() });
 
-    std::vector<Page> pages;
-    pages.push_back ({ "buttons.png", buttonsPage (*lookAndFeel) });
-    pages.push_back ({ "toggles.png", togglesPage() });
-    pages.push_back ({ "text-and-menus.png", textPage (*lookAndFeel) });
-    pages.push_back ({ "tabs.png", tabsPage (*lookAndFeel) });
-    pages.push_back ({ "scrollbars.png", scrollbarsPage (*lookAndFeel) });
-    pages.push_back ({ "sliders.png", slidersPage() });
-    pages.push_back ({ "tables-and-trees.png", tablesAndTreesPage (*lookAndFeel) });
-    pages.push_back ({ "progress-and-alerts.png", progressAndAlertsPage (*lookAndFeel) });
-    pages.push_back ({ "images.png", imagesPage() });
+        auto failures = 0;
 
-    auto failures = 0;
+        for (const auto& page : pages)
+            if (! testing_support::writeGalleryImage (page.sheet.render(), folder.getChildFile (page.fileName)))
+                ++failures;
 
-    for (const auto& page : pages)
-    {
-        const auto file = folder.getChildFile (page.fileName);
+        pages.clear();
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+        lookAndFeel.reset();
 
-        if (page.sheet.writeTo (file))
-            std::cout << "wrote " << file.getFullPathName() << std::endl;
-        else
-            ++failures;
-    }
-
-    pages.clear();
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-    lookAndFeel.reset();
-
-    return failures == 0 ? 0 : 1;
+        return failures;
+    });
 }

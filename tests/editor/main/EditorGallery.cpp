@@ -10,8 +10,9 @@
 #include "core/PalvexAudioProcessor.h"
 #include "editor/main/PalvexAudioProcessorEditor.h"
 #include "platform/simulation/SimulatedDevicePlatform.h"
+#include "support/GallerySupport.h"
+#include "support/TestHelpers.h"
 
-#include <functional>
 #include <iostream>
 
 
@@ -19,21 +20,6 @@ namespace
 {
 const juce::String usbDriver { "Norlix USB Audio ASIO Driver" };
 const juce::String midiPort { "Norlix MIDI Out" };
-
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-    }
-
-    return true;
-}
 
 struct Render
 {
@@ -74,7 +60,7 @@ juce::Image renderOne (const Render& r, const juce::File& settingsFile)
             handler.setFormat (4, 48000);
         }
 
-        if (! pumpUntil ([&] { return handler.getState() == r.state; }))
+        if (! testing_support::pumpMessagesUntil ([&] { return handler.getState() == r.state; }))
             std::cerr << r.caption << ": the device did not reach its state" << std::endl;
     }
 
@@ -95,35 +81,8 @@ juce::Image renderOne (const Render& r, const juce::File& settingsFile)
     return image;
 }
 
-bool writePng (const juce::Image& image, const juce::File& file)
+int renderGallery (const juce::File& folder)
 {
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat png;
-
-    if (out.openedOk() && png.writeImageToStream (image, out))
-    {
-        std::cout << "wrote " << file.getFullPathName() << std::endl;
-        return true;
-    }
-
-    std::cerr << "cannot write " << file.getFullPathName() << std::endl;
-    return false;
-}
-} // namespace
-
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juceInitialiser;
-
-    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (argc > 1 ? argv[1] : "lookandfeel-gallery");
-
-    if (! folder.createDirectory())
-    {
-        std::cerr << "cannot create " << folder.getFullPathName() << std::endl;
-        return 1;
-    }
-
     // The editors read and write their settings file in a temporary folder.
     const auto settingsFolder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                                     .getChildFile ("LinveroEditorGallery-" + juce::Uuid().toString());
@@ -153,7 +112,7 @@ int main (int argc, char** argv)
     {
         const auto image = renderOne (renders[i], settingsFile);
 
-        if (! writePng (image, folder.getChildFile (renders[i].fileName)))
+        if (! testing_support::writeGalleryImage (image, folder.getChildFile (renders[i].fileName)))
             ++failures;
 
         const auto x = (i % 4) * cellWidth + 10, y = (i / 4) * cellHeight + 10;
@@ -163,7 +122,7 @@ int main (int argc, char** argv)
         g.drawImageAt (image, x, y + 24);
     }
 
-    if (! writePng (sheet, folder.getChildFile ("editor.png")))
+    if (! testing_support::writeGalleryImage (sheet, folder.getChildFile ("editor.png")))
         ++failures;
 
     // The device button of each state, four times enlarged, over the editor's background.
@@ -192,10 +151,16 @@ int main (int argc, char** argv)
         bg.drawImage (image, x, 24, image.getWidth() * zoom, image.getHeight() * zoom, 0, 0, image.getWidth(), image.getHeight());
     }
 
-    if (! writePng (buttons, folder.getChildFile ("editor-device-button-states.png")))
+    if (! testing_support::writeGalleryImage (buttons, folder.getChildFile ("editor-device-button-states.png")))
         ++failures;
 
     juce::LocalisedStrings::setCurrentMappings (nullptr);
     settingsFolder.deleteRecursively();
-    return failures == 0 ? 0 : 1;
+    return failures;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    return testing_support::runGallery (argc, argv, renderGallery);
 }

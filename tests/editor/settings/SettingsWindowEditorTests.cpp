@@ -3,6 +3,7 @@
 #include "editor/settings/LinveroMenu.h"
 #include "editor/settings/MenuWindowBase.h"
 #include "editor/main/PalvexAudioProcessorEditor.h"
+#include "support/GallerySupport.h"
 
 using namespace editor_testing;
 using namespace settings_testing;
@@ -97,10 +98,6 @@ TEST (SettingsWindowWithEditor, RenderedBesideTheEditorForTheGallery)
             g.drawImageAt (window.createComponentSnapshot (window.getLocalBounds()), window.getX() - area.getX(), window.getY() - area.getY());
         }
 
-        const auto file = folder.getChildFile (names[i]);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+        ASSERT_TRUE (testing_support::writeGalleryImage (image, folder.getChildFile (names[i])));
     }
 }

@@ -4,6 +4,7 @@
 #include "editor/settings/MenuWindowBase.h"
 #include "editor/lookandfeel/NorlixLookAndFeel.h"
 #include "update/WindowIconReader.h"
+#include "support/GallerySupport.h"
 
 using namespace editor_testing;
 using namespace settings_testing;
@@ -428,11 +429,7 @@ TEST (LinveroMenu, BothTabsRenderedForTheGallery)
         testing_support::pumpMessages (30);
 
         const auto image = settings.window.createComponentSnapshot (settings.window.getLocalBounds(), true, 1.0f);
-        const auto file = folder.getChildFile (names[i]);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+        ASSERT_TRUE (testing_support::writeGalleryImage (image, folder.getChildFile (names[i])));
 
         // Below the routing panel, the tab's own background.
         if (i == 1)
