@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace
 {
 /** A folder under the temporary directory, deleted with its contents when this goes. */
@@ -89,84 +94,84 @@ int countChildren (const juce::XmlElement& parent, const juce::String& tagName)
     return count;
 }
 
-class ArdourScanner : public testing::Test
+/** One of Ardour's scanners, the deliverable it scans, and what its cache must hold. */
+struct ScannerCase
+{
+    const char* name;
+    const char* scanner;
+    HostedDeliverable::Format format;
+    const char* cacheExtension;
+    const char* cacheTag;
+    const char* infoTag;
+    std::vector<std::pair<const char*, const char*>> expected; // attributes of the one info element
+};
+
+void PrintTo (const ScannerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const ScannerCase scannerCases[] = {
+    { "Vst2", "ardour-vst-scanner", HostedDeliverable::Format::vst2, ".v2i", "VST2Cache", "VST2Info",
+      {
+          { "id", "1282307698" },
+          { "name", "Norlix Linvero" },
+          { "creator", "Norlix" },
+          { "category", "Analyser" },
+          { "n_inputs", "6" },
+          { "n_outputs", "6" },
+          { "n_midi_inputs", "0" },
+          { "n_midi_outputs", "0" },
+          { "is_instrument", "0" },
+          { "can_process_replace", "1" },
+          { "has_editor", "1" },
+      } },
+    { "Vst3", "ardour-vst3-scanner", HostedDeliverable::Format::vst3, ".v3i", "VST3Cache", "VST3Info",
+      {
+          { "uid", "5653544C6E76726E6F726C6978206C69" },
+          { "name", "Norlix Linvero" },
+          { "vendor", "Norlix" },
+          { "category", "Fx|Analyzer|External" },
+          { "version", "1.6.0" },
+          { "sdk-version", "VST 3.6.9" },
+          { "n_inputs", "2" },
+          { "n_outputs", "2" },
+          { "n_aux_inputs", "0" },
+          { "n_aux_outputs", "0" },
+          { "n_midi_inputs", "0" },
+          { "n_midi_outputs", "0" },
+      } },
+};
+
+class ArdourScanner : public testing::TestWithParam<ScannerCase>
 {
 protected:
-    static juce::File getScanner (const char* name) { return juce::File (LINVERO_ARDOUR_DIR).getChildFile (name); }
-
     TemporaryFolder home;
 };
 
-TEST_F (ArdourScanner, Vst2)
+TEST_P (ArdourScanner, WritesOneCacheEntryDescribingTheDeliverable)
 {
-    const auto scanner = getScanner ("ardour-vst-scanner");
+    const auto& param = GetParam();
+    const auto scanner = juce::File (LINVERO_ARDOUR_DIR).getChildFile (param.scanner);
 
     if (! scanner.existsAsFile())
         GTEST_SKIP() << scanner.getFullPathName() << " is absent (Debian package ardour)";
 
-    const auto run = runScanner (scanner, HostedDeliverable::getDeliverableFile (HostedDeliverable::Format::vst2),
-                                 home.folder, ".v2i");
+    const auto run = runScanner (scanner, HostedDeliverable::getDeliverableFile (param.format), home.folder, param.cacheExtension);
     ASSERT_EQ (run.error, "") << run.output;
     EXPECT_EQ (run.exitCode, 0) << run.output;
     EXPECT_TRUE (run.output.contains ("Found Plugin:")) << run.output;
     ASSERT_NE (run.cache, nullptr) << run.output;
-    ASSERT_TRUE (run.cache->hasTagName ("VST2Cache")) << run.cache->toString();
+    ASSERT_TRUE (run.cache->hasTagName (param.cacheTag)) << run.cache->toString();
 
-    ASSERT_EQ (countChildren (*run.cache, "VST2Info"), 1) << run.cache->toString();
+    ASSERT_EQ (countChildren (*run.cache, param.infoTag), 1) << run.cache->toString();
 
-    const auto* info = run.cache->getChildByName ("VST2Info");
-    const std::pair<const char*, const char*> expected[] = {
-        { "id", "1282307698" },
-        { "name", "Norlix Linvero" },
-        { "creator", "Norlix" },
-        { "category", "Analyser" },
-        { "n_inputs", "6" },
-        { "n_outputs", "6" },
-        { "n_midi_inputs", "0" },
-        { "n_midi_outputs", "0" },
-        { "is_instrument", "0" },
-        { "can_process_replace", "1" },
-        { "has_editor", "1" },
-    };
+    const auto* info = run.cache->getChildByName (param.infoTag);
 
-    for (const auto& [attribute, value] : expected)
+    for (const auto& [attribute, value] : param.expected)
         EXPECT_EQ (info->getStringAttribute (attribute), value) << attribute;
 }
 
-TEST_F (ArdourScanner, Vst3)
-{
-    const auto scanner = getScanner ("ardour-vst3-scanner");
-
-    if (! scanner.existsAsFile())
-        GTEST_SKIP() << scanner.getFullPathName() << " is absent (Debian package ardour)";
-
-    const auto run = runScanner (scanner, HostedDeliverable::getDeliverableFile (HostedDeliverable::Format::vst3),
-                                 home.folder, ".v3i");
-    ASSERT_EQ (run.error, "") << run.output;
-    EXPECT_EQ (run.exitCode, 0) << run.output;
-    EXPECT_TRUE (run.output.contains ("Found Plugin:")) << run.output;
-    ASSERT_NE (run.cache, nullptr) << run.output;
-    ASSERT_TRUE (run.cache->hasTagName ("VST3Cache")) << run.cache->toString();
-
-    ASSERT_EQ (countChildren (*run.cache, "VST3Info"), 1) << run.cache->toString();
-
-    const auto* info = run.cache->getChildByName ("VST3Info");
-    const std::pair<const char*, const char*> expected[] = {
-        { "uid", "5653544C6E76726E6F726C6978206C69" },
-        { "name", "Norlix Linvero" },
-        { "vendor", "Norlix" },
-        { "category", "Fx|Analyzer|External" },
-        { "version", "1.6.0" },
-        { "sdk-version", "VST 3.6.9" },
-        { "n_inputs", "2" },
-        { "n_outputs", "2" },
-        { "n_aux_inputs", "0" },
-        { "n_aux_outputs", "0" },
-        { "n_midi_inputs", "0" },
-        { "n_midi_outputs", "0" },
-    };
-
-    for (const auto& [attribute, value] : expected)
-        EXPECT_EQ (info->getStringAttribute (attribute), value) << attribute;
-}
+INSTANTIATE_TEST_SUITE_P (Formats, ArdourScanner, testing::ValuesIn (scannerCases),
+                          [] (const testing::TestParamInfo<ScannerCase>& info) { return std::string (info.param.name); });
 } // namespace

@@ -4,8 +4,6 @@
 
 #include "HostEditorCase.h"
 #include "HostWindow.h"
-#include "HostedDeliverable.h"
-#include "SimulatedDeviceFolder.h"
 
 #include "support/TestHelpers.h"
 
@@ -13,8 +11,6 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
-#include <optional>
 
 namespace
 {
@@ -79,31 +75,13 @@ TEST_P (BareDisplayEditor, CreatedBeforeTheHostsFirstWindowThenAttached)
     ASSERT_TRUE (server.isOpen());
     ASSERT_FALSE (server.atomExists ("WM_PROTOCOLS")) << "the test needs an X server that no program has prepared";
 
-    std::optional<SimulatedDeviceFolder> device;
-
-    if (GetParam().withDevice)
-        device.emplace();
-
-    HostedDeliverable deliverable (GetParam().format);
-    juce::String error;
-    auto instance = deliverable.createInstance (48000.0, 512, error);
-    ASSERT_NE (instance, nullptr) << error;
-    instance->prepareToPlay (48000.0, 512);
+    LoadedHostEditorCase loaded (GetParam());
+    ASSERT_NE (loaded.instance, nullptr) << loaded.error;
+    auto* instance = loaded.instance.get();
 
     // A scanner or validator: the editor exists but is never shown.
-    for (int round = 0; round < numRounds; ++round)
-    {
-        SCOPED_TRACE ("without a host window, round " + std::to_string (round));
-        ASSERT_TRUE (instance->hasEditor());
-
-        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
-        ASSERT_NE (editor, nullptr);
-        testing_support::pumpMessages (20);
-        EXPECT_EQ (server.countTitledTopLevelWindows(), 0);
-
-        editor.reset();
-        testing_support::pumpMessages (20);
-    }
+    ASSERT_NO_FATAL_FAILURE (createAndDeleteEditors (*instance, numRounds, "without a host window, ",
+                                                     [&] { EXPECT_EQ (server.countTitledTopLevelWindows(), 0); }));
 
     // A host showing the editor in its own window.
     HostWindow window;
@@ -125,7 +103,7 @@ TEST_P (BareDisplayEditor, CreatedBeforeTheHostsFirstWindowThenAttached)
         testing_support::pumpMessages (20);
     }
 
-    HostedDeliverable::destroyInstance (std::move (instance));
+    loaded.destroyInstance();
 }
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, BareDisplayEditor, allHostEditorCases(), hostEditorCaseName);
