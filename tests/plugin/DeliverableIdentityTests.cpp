@@ -1,6 +1,7 @@
 // What a host learns about each deliverable when it scans and opens it.
 
 #include "HostedDeliverable.h"
+#include "HostedInstanceTest.h"
 #include "Vst2Interface.h"
 
 #include <gtest/gtest.h>
@@ -62,30 +63,12 @@ const IdentityCase identityCases[] = {
 
 void PrintTo (const IdentityCase& c, std::ostream* os) { *os << c.label; }
 
-class DeliverableIdentity : public testing::TestWithParam<IdentityCase>
+class DeliverableIdentity : public HostedInstanceTest<testing::TestWithParam<IdentityCase>>
 {
 protected:
-    void SetUp() override
-    {
-        deliverable = std::make_unique<HostedDeliverable> (GetParam().format);
-        ASSERT_EQ (deliverable->getDescriptions().size(), 1)
-            << "scanning " << HostedDeliverable::getDeliverableFile (GetParam().format).getFullPathName();
-
-        juce::String error;
-        instance = deliverable->createInstance (48000.0, 512, error);
-        ASSERT_NE (instance, nullptr) << error;
-    }
-
-    void TearDown() override
-    {
-        HostedDeliverable::destroyInstance (std::move (instance));
-        deliverable.reset();
-    }
+    void SetUp() override { createInstance (GetParam().format); }
 
     const juce::PluginDescription& description() const { return *deliverable->getDescriptions().getFirst(); }
-
-    std::unique_ptr<HostedDeliverable> deliverable;
-    std::unique_ptr<juce::AudioPluginInstance> instance;
 };
 
 TEST_P (DeliverableIdentity, DescriptionFromTheScan)
@@ -155,15 +138,13 @@ INSTANTIATE_TEST_SUITE_P (Deliverables, DeliverableIdentity, testing::ValuesIn (
 
 //==============================================================================
 // The VST2 effect record and dispatcher answers, read through JUCE's VST2 host.
-class Vst2Deliverable : public testing::Test
+class Vst2Deliverable : public HostedInstanceTest<>
 {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ (deliverable.getDescriptions().size(), 1);
-        juce::String error;
-        instance = deliverable.createInstance (48000.0, 512, error);
-        ASSERT_NE (instance, nullptr) << error;
+        ASSERT_NO_FATAL_FAILURE (createInstance (HostedDeliverable::Format::vst2));
+
         struct Visitor : public juce::ExtensionsVisitor
         {
             void visitVSTClient (const VSTClient& client) override { effect = client.getAEffectPtr(); }
@@ -175,8 +156,6 @@ protected:
         effect = reinterpret_cast<Vst2::AEffect*> (visitor.effect);
         ASSERT_NE (effect, nullptr);
     }
-
-    void TearDown() override { HostedDeliverable::destroyInstance (std::move (instance)); }
 
     juce::pointer_sized_int dispatch (int opcode, int index = 0, juce::pointer_sized_int value = 0, void* ptr = nullptr)
     {
@@ -190,8 +169,6 @@ protected:
         return juce::String::fromUTF8 (text);
     }
 
-    HostedDeliverable deliverable { HostedDeliverable::Format::vst2 };
-    std::unique_ptr<juce::AudioPluginInstance> instance;
     Vst2::AEffect* effect = nullptr;
 };
 
@@ -263,21 +240,10 @@ TEST_F (Vst2Deliverable, NamesTheVst3ClassThatReplacesIt)
 
 //==============================================================================
 // The VST3 class ids, read through JUCE's VST3 host.
-class Vst3Deliverable : public testing::Test
+class Vst3Deliverable : public HostedInstanceTest<>
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ (deliverable.getDescriptions().size(), 1);
-        juce::String error;
-        instance = deliverable.createInstance (48000.0, 512, error);
-        ASSERT_NE (instance, nullptr) << error;
-    }
-
-    void TearDown() override { HostedDeliverable::destroyInstance (std::move (instance)); }
-
-    HostedDeliverable deliverable { HostedDeliverable::Format::vst3 };
-    std::unique_ptr<juce::AudioPluginInstance> instance;
+    void SetUp() override { createInstance (HostedDeliverable::Format::vst3); }
 };
 
 TEST_F (Vst3Deliverable, ClassIds)

@@ -1,6 +1,7 @@
 // The plug-in's state as a host saves and restores it through each deliverable.
 
 #include "HostedDeliverable.h"
+#include "HostedInstanceTest.h"
 #include "PluginStateBytes.h"
 
 #include <gtest/gtest.h>
@@ -519,23 +520,10 @@ const ComponentStateCase componentStateCases[] = {
 };
 
 // A VST3 instance whose component state is set as JUCE's VST3 host sets it.
-class Vst3ComponentStateTest : public testing::Test
+class Vst3ComponentStateTest : public HostedInstanceTest<>
 {
 protected:
-    void SetUp() override
-    {
-        deliverable = std::make_unique<HostedDeliverable> (HostedDeliverable::Format::vst3);
-        ASSERT_EQ (deliverable->getDescriptions().size(), 1);
-        juce::String error;
-        instance = deliverable->createInstance (48000.0, 512, error);
-        ASSERT_NE (instance, nullptr) << error;
-    }
-
-    void TearDown() override
-    {
-        HostedDeliverable::destroyInstance (std::move (instance));
-        deliverable.reset();
-    }
+    void SetUp() override { createInstance (HostedDeliverable::Format::vst3); }
 
     void setComponentState (const juce::MemoryBlock& component)
     {
@@ -563,9 +551,6 @@ protected:
         ASSERT_TRUE (restored.has_value());
         EXPECT_EQ (restored->first, chunkTextFor (restoreValues));
     }
-
-    std::unique_ptr<HostedDeliverable> deliverable;
-    std::unique_ptr<juce::AudioPluginInstance> instance;
 };
 
 using DeliverableVst3Bypass = Vst3ComponentStateTest;
