@@ -1,6 +1,7 @@
 // The channel layouts each deliverable accepts, and that audio passes through unchanged.
 
 #include "HostedDeliverable.h"
+#include "HostedInstanceTest.h"
 #include "Vst2Interface.h"
 
 #include <gtest/gtest.h>
@@ -96,25 +97,10 @@ bool buffersAreBitIdentical (const juce::AudioBuffer<float>& a, const juce::Audi
     return true;
 }
 
-class DeliverableLayouts : public testing::TestWithParam<LayoutCase>
+class DeliverableLayouts : public HostedInstanceTest<testing::TestWithParam<LayoutCase>>
 {
 protected:
-    void SetUp() override
-    {
-        deliverable = std::make_unique<HostedDeliverable> (GetParam().format);
-        juce::String error;
-        instance = deliverable->createInstance (sampleRate, blockSize, error);
-        ASSERT_NE (instance, nullptr) << error;
-    }
-
-    void TearDown() override
-    {
-        HostedDeliverable::destroyInstance (std::move (instance));
-        deliverable.reset();
-    }
-
-    std::unique_ptr<HostedDeliverable> deliverable;
-    std::unique_ptr<juce::AudioPluginInstance> instance;
+    void SetUp() override { createInstance (GetParam().format); }
 };
 
 TEST_P (DeliverableLayouts, LayoutCheck)
