@@ -1,9 +1,12 @@
+#include "editor/EditorTestSupport.h"
 #include "editor/lookandfeel/NorlixLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+using editor_testing::brightestRed;
+
 const juce::Colour sentinel { 0xffff00ff };
 
 /** Renders look-and-feel drawing into an image filled with a known background.
@@ -40,17 +43,6 @@ protected:
     static int red (const juce::Image& image, int x, int y)
     {
         return image.getPixelAt (x, y).getRed();
-    }
-
-    static int brightestRed (const juce::Image& image, juce::Rectangle<int> area)
-    {
-        auto best = 0;
-
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                best = juce::jmax (best, red (image, x, y));
-
-        return best;
     }
 
     static int darkestRed (const juce::Image& image, juce::Rectangle<int> area)
