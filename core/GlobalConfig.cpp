@@ -3,6 +3,7 @@
 #include "TextDecoding.h"
 #include "UntrustedXml.h"
 
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
