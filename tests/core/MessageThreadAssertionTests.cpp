@@ -1,3 +1,4 @@
+#include "core/DeviceState.h"
 #include "core/GlobalConfig.h"
 #include "core/PalvexAudioProcessor.h"
 #include "update/UpdateThread.h"
@@ -13,7 +14,8 @@ namespace
 struct OffThreadCall
 {
     const char* name;
-    std::function<void()> call;
+    const char* assertingFile; // where the failed assertion must be
+    std::function<void (PalvexAudioProcessor&)> call;
 };
 
 void PrintTo (const OffThreadCall& c, std::ostream* stream)
@@ -26,8 +28,9 @@ class MessageThreadAssertion : public ::testing::TestWithParam<OffThreadCall>
 };
 } // namespace
 
-// Each call breaks its thread rule, so it runs in a death-test child only; the asan build
-// stops at a failed jassert (LINVERO_FATAL_ASSERTIONS), other builds compile the check out.
+// Each call breaks its thread rule, so it runs in a death-test child only, with a processor
+// built on the message thread; the asan build stops at a failed jassert
+// (LINVERO_FATAL_ASSERTIONS), other builds compile the check out.
 TEST_P (MessageThreadAssertion, CallFromAnotherThreadStopsDebugBuild)
 {
    #if LINVERO_FATAL_ASSERTIONS
@@ -36,10 +39,11 @@ TEST_P (MessageThreadAssertion, CallFromAnotherThreadStopsDebugBuild)
 
     EXPECT_DEATH (
         {
-            std::thread other (GetParam().call);
+            PalvexAudioProcessor processor;
+            std::thread other (GetParam().call, std::ref (processor));
             other.join();
         },
-        "JUCE Assertion failure");
+        std::string ("JUCE Assertion failure in ") + GetParam().assertingFile);
    #else
     GTEST_SKIP() << "failed assertions stop only the debug build with the sanitizers";
    #endif
@@ -47,9 +51,11 @@ TEST_P (MessageThreadAssertion, CallFromAnotherThreadStopsDebugBuild)
 
 INSTANTIATE_TEST_SUITE_P (
     Calls, MessageThreadAssertion,
-    ::testing::Values (OffThreadCall { "BuildProcessor", [] { PalvexAudioProcessor processor; } },
-                       OffThreadCall { "LoadGlobalConfig", [] { loadGlobalConfig (juce::File()); } },
-                       OffThreadCall { "SaveGlobalConfig", [] { saveGlobalConfig (juce::File()); } },
-                       OffThreadCall { "InstallSharedLookAndFeel", [] { PalvexAudioProcessor::installSharedLookAndFeel(); } },
-                       OffThreadCall { "SetUpdateListener", [] { UpdateThread::getInstance().setListener (nullptr); } }),
+    ::testing::Values (OffThreadCall { "EditorOpened", "PalvexAudioProcessor.h", [] (PalvexAudioProcessor& p) { p.editorOpened(); } },
+                       OffThreadCall { "ProcessorTimer", "PalvexAudioProcessor.cpp", [] (PalvexAudioProcessor& p) { p.timerCallback(); } },
+                       OffThreadCall { "RequestRouting", "AudioDeviceHandler.cpp", [] (PalvexAudioProcessor& p) { p.deviceHandler.requestState (DeviceState::Routing); } },
+                       OffThreadCall { "LoadGlobalConfig", "GlobalConfig.cpp", [] (PalvexAudioProcessor&) { loadGlobalConfig (juce::File()); } },
+                       OffThreadCall { "SaveGlobalConfig", "GlobalConfig.cpp", [] (PalvexAudioProcessor&) { saveGlobalConfig (juce::File()); } },
+                       OffThreadCall { "InstallSharedLookAndFeel", "PalvexAudioProcessor.cpp", [] (PalvexAudioProcessor&) { PalvexAudioProcessor::installSharedLookAndFeel(); } },
+                       OffThreadCall { "SetUpdateListener", "UpdateThread.cpp", [] (PalvexAudioProcessor&) { UpdateThread::getInstance().setListener (nullptr); } }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
