@@ -138,6 +138,7 @@ bool AudioDeviceHandler::compareAndSetState (int expected, int newState) noexcep
 
 juce::String AudioDeviceHandler::getDisplayName() const
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     const juce::ScopedLock sl (nameLock);
     return displayName;
 }
@@ -464,6 +465,8 @@ bool AudioDeviceHandler::isFormatSupported() const
 
 void AudioDeviceHandler::requestState (int newState)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (! routingEnabled && newState == DeviceState::Routing)
         return;
 
@@ -478,12 +481,15 @@ void AudioDeviceHandler::requestState (int newState)
 
 void AudioDeviceHandler::forceProbe()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
     const juce::ScopedLock sl (deviceLock);
     probeDevice (true);
 }
 
 void AudioDeviceHandler::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (source == &deviceManager)
         notify();
 }

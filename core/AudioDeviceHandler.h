@@ -24,7 +24,8 @@
     Threads:
     - construction and destruction: the processor's thread (the thread must be stopped first);
     - setFormat: the host's preparing thread;
-    - requestState, forceProbe, getDisplayName, changeListenerCallback: message thread;
+    - requestState, forceProbe, getDisplayName, changeListenerCallback: message thread
+      (getDisplayName also under the message-manager lock, for an editor being built);
     - run with its probes, openings and closings: the device-link thread;
     - pushAudio and pushSamples: the host's audio thread;
     - the audio-device callbacks: the device's callback thread (audioDeviceAboutToStart

@@ -3,6 +3,8 @@
 #include "TextDecoding.h"
 #include "UntrustedXml.h"
 
+#include <juce_events/juce_events.h>
+
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -14,6 +16,8 @@ namespace
 const char* const rootTagName = "NorlixLinvero";
 const char* const autoUpdateTagName = "AutoUpdateCheck";
 const char* const enabledAttributeName = "enabled";
+
+juce::String lastSaveError;
 
 enum class SettingsFileState
 {
@@ -83,24 +87,79 @@ juce::File resolveLinks (const juce::File& file)
     return error ? juce::File() : juce::File (juce::String::fromUTF8 (target.u8string().c_str()));
 }
 
-void replaceFileWithText (const juce::File& file, const juce::String& text)
+juce::Result replaceFileWithText (const juce::File& file, const juce::String& text)
 {
     juce::TemporaryFile temporary (file);
 
     {
         juce::FileOutputStream out (temporary.getFile());
 
-        if (! out.openedOk())
-            return;
-
-        out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-        out.flush();
+        if (out.openedOk())
+        {
+            out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+            out.flush();
+        }
 
         if (out.getStatus().failed())
-            return;
+            return juce::Result::fail ("Cannot write " + temporary.getFile().getFullPathName() + ": "
+                                       + out.getStatus().getErrorMessage());
     }
 
-    temporary.overwriteTargetFileWithTemporary();
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return juce::Result::fail ("Cannot replace " + file.getFullPathName() + " with the new text");
+
+    return juce::Result::ok();
+}
+
+juce::Result leftAlone (const juce::File& file, const juce::String& reason)
+{
+    return juce::Result::fail ("Settings file " + file.getFullPathName() + " left alone: " + reason);
+}
+
+juce::Result writeSettingsFile (const juce::File& settingsFile)
+{
+    if (settingsFile == juce::File())
+        return juce::Result::fail ("No settings file location");
+
+    juce::MemoryBlock bytes;
+    const auto state = readSettingsFile (settingsFile, bytes);
+
+    if (state == SettingsFileState::unusable)
+        return leftAlone (settingsFile, "it is not a regular file that can be read");
+
+    // A missing file, or one that is read but does not parse, gets a fresh document.
+    GlobalConfigDocument document;
+
+    if (state == SettingsFileState::read)
+        document = parseGlobalConfigDocument (bytes.getData(), bytes.getSize());
+
+    if (document.refused)
+        return leftAlone (settingsFile, "it is larger or nested deeper than the limits");
+
+    const auto text = createGlobalConfigText (std::move (document.root), autoUpdateCheckEnabled);
+
+    if (text.isEmpty())
+        return leftAlone (settingsFile, "its new text would be larger than "
+                                            + juce::String (maxGlobalConfigFileSize) + " bytes");
+
+    const auto target = resolveLinks (settingsFile);
+
+    if (target == juce::File())
+        return leftAlone (settingsFile, "its link cannot be followed");
+
+    if (state == SettingsFileState::missing)
+    {
+        const auto folder = target.getParentDirectory();
+        const auto created = folder.createDirectory();
+
+        if (created.failed())
+            return juce::Result::fail ("Cannot create the folder " + folder.getFullPathName() + ": "
+                                       + created.getErrorMessage());
+    }
+
+    // Written to a temporary file beside the target, which then replaces it: a failed write
+    // leaves the previous file as it was.
+    return replaceFileWithText (target, text);
 }
 
 // Only direct children of the root count, and the tag must match exactly (XmlElement::hasTagName
@@ -190,6 +249,8 @@ juce::String createGlobalConfigText (std::unique_ptr<juce::XmlElement> root, boo
 
 void loadGlobalConfig (const juce::File& settingsFile)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     juce::MemoryBlock bytes;
 
     if (readSettingsFile (settingsFile, bytes) != SettingsFileState::read)
@@ -202,40 +263,17 @@ void loadGlobalConfig (const juce::File& settingsFile)
             autoUpdateCheckEnabled = *enabled;
 }
 
-void saveGlobalConfig (const juce::File& settingsFile)
+juce::Result saveGlobalConfig (const juce::File& settingsFile)
 {
-    if (settingsFile == juce::File())
-        return;
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
 
-    juce::MemoryBlock bytes;
-    const auto state = readSettingsFile (settingsFile, bytes);
+    const auto result = writeSettingsFile (settingsFile);
+    lastSaveError = result.getErrorMessage();
+    return result;
+}
 
-    if (state == SettingsFileState::unusable)
-        return;
-
-    // A missing file, or one that is read but does not parse, gets a fresh document.
-    GlobalConfigDocument document;
-
-    if (state == SettingsFileState::read)
-        document = parseGlobalConfigDocument (bytes.getData(), bytes.getSize());
-
-    if (document.refused)
-        return;
-
-    const auto text = createGlobalConfigText (std::move (document.root), autoUpdateCheckEnabled);
-
-    if (text.isEmpty())
-        return;
-
-    const auto target = resolveLinks (settingsFile);
-
-    if (target == juce::File())
-        return;
-
-    if (state == SettingsFileState::missing)
-        target.getParentDirectory().createDirectory();
-
-    // Written to a temporary file beside the target, which then replaces it: a failed write
-    // leaves the previous file as it was.
-    replaceFileWithText (target, text);
+juce::String getGlobalConfigError()
+{
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    return lastSaveError;
 }

@@ -20,7 +20,8 @@
     and the file is written only where it was missing or could be read, and only
     when the written text is one that would be read again.
 
-    Threads: message thread only (the editor reads the file when it is built and
+    Threads: loading, saving and the error text on the message thread, or on a thread
+    holding the message-manager lock (the editor reads the file when it is built and
     writes it when it is destroyed; the System panel flips the flag). The functions
     working on bytes and documents are callable from any thread.
 */
@@ -71,5 +72,10 @@ void loadGlobalConfig (const juce::File& settingsFile);
     through to its target. Anything that cannot be read (a folder, a device, a FIFO, a dangling
     link, a file without read permission, a refused file) is left alone, and so is a file whose
     new text would be larger than maxGlobalConfigFileSize. The file is replaced only once the
-    new content has been written completely. */
-void saveGlobalConfig (const juce::File& settingsFile);
+    new content has been written completely.
+    Returns ok when the file was written; otherwise why not, also for a file left alone on
+    purpose. The reason is kept for getGlobalConfigError(). */
+juce::Result saveGlobalConfig (const juce::File& settingsFile);
+
+/** Why the last saveGlobalConfig did not write the file; empty when it did, or before any save. */
+juce::String getGlobalConfigError();

@@ -9,8 +9,8 @@
 
 namespace
 {
-// Shared by all processors of the process; touched only on the message thread,
-// where hosts build and delete processors.
+// Shared by all processors of the process; touched only on the message thread (or under
+// its lock), where hosts build and delete processors.
 int lookAndFeelUsers = 0;
 NorlixLookAndFeel* sharedLookAndFeel = nullptr;
 
@@ -106,6 +106,8 @@ PalvexAudioProcessor::PalvexAudioProcessor()
       silence ((size_t) silenceLength, 0.0f),
       relay (std::make_unique<MessageThreadRelay> (*this))
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     transportMessages.ensureSize (64);
 
     // The look and feel is installed when first needed for drawing: making JUCE's desktop
@@ -132,6 +134,8 @@ PalvexAudioProcessor::PalvexAudioProcessor()
 
 PalvexAudioProcessor::~PalvexAudioProcessor()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     // JUCE holds its own editor lock around createEditor, which takes ours: so ours is
     // not held here while JUCE's is taken, or the two locks would be taken in both orders.
     if (auto* editor = dynamic_cast<PalvexAudioProcessorEditor*> (getActiveEditor()))
@@ -151,6 +155,8 @@ PalvexAudioProcessor::~PalvexAudioProcessor()
 
 void PalvexAudioProcessor::installSharedLookAndFeel()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     if (sharedLookAndFeel != nullptr || lookAndFeelUsers == 0)
         return;
 
@@ -329,6 +335,8 @@ void PalvexAudioProcessor::onHostStop()
 //==============================================================================
 juce::AudioProcessorEditor* PalvexAudioProcessor::createEditor()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     const juce::ScopedLock sl (editorLock);
     auto* editor = new PalvexAudioProcessorEditor (*this);
     delayedUpdateChecker.startTimer (5000);
@@ -364,11 +372,15 @@ void PalvexAudioProcessor::attributeChanged (const AttributeChange& change)
 
 void PalvexAudioProcessor::timerCallback()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     deviceHandler.forceProbe();
 }
 
 void PalvexAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (source != &deviceHandler)
         return;
 

@@ -69,10 +69,11 @@ private:
     keeps its settings as attributes saved in the state chunk.
 
     Threads: construction and destruction on the message thread (hosts build
-    and delete plug-in instances there, as JUCE's VST2 and VST3 wrappers do);
-    prepareToPlay and the state calls on the host's thread; processBlock on the
-    audio thread; createEditor, the timers and change callbacks on the message
-    thread.
+    and delete plug-in instances there, as JUCE's VST2 and VST3 wrappers do; on
+    Linux the wrappers delete them from the host's thread holding the message-manager
+    lock, which is allowed); prepareToPlay and the state calls on the host's thread;
+    processBlock on the audio thread; createEditor, the timers and change callbacks
+    on the message thread (createEditor, like the editor, also under that lock).
 */
 class PalvexAudioProcessor : public juce::AudioProcessor,
                              public juce::ChangeListener,
@@ -139,12 +140,22 @@ public:
     bool isDeviceMeasuring() const noexcept { return deviceMeasuring; }
     bool isRoutingRestorePending() const noexcept { return pendingRoutingRestore; }
 
-    /** Called by the editor when it is built and destroyed (message thread). */
-    void editorOpened() noexcept { ++numOpenEditors; }
-    void editorClosed() noexcept { --numOpenEditors; }
+    /** Called by the editor when it is built and destroyed (message thread, or under its lock). */
+    void editorOpened() noexcept
+    {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+        ++numOpenEditors;
+    }
+
+    void editorClosed() noexcept
+    {
+        JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+        --numOpenEditors;
+    }
 
     /** Makes the look and feel shared by all processors the desktop's default, once, while
-        a processor lives; the editor calls it before building its controls (message thread). */
+        a processor lives; the editor calls it before building its controls (message thread,
+        or under its lock). */
     static void installSharedLookAndFeel();
     /** The look and feel shared by all processors of the process, or nullptr before it is installed. */
     static NorlixLookAndFeel* getSharedLookAndFeel() noexcept;

@@ -31,13 +31,24 @@ struct Host
     juce::MemoryBlock initialState;
 };
 
+// Left alive by libFuzzer, which leaves through exit() from any thread; the standalone
+// driver deletes it on the thread that built it (LinveroFuzzerTearDown).
+Host* host = nullptr;
+
 Host& getHost()
 {
-    // Never destroyed: the fuzzer leaves through exit() from any thread.
-    static auto* host = new Host();
+    if (host == nullptr)
+        host = new Host();
+
     return *host;
 }
 } // namespace
+
+extern "C" void LinveroFuzzerTearDown()
+{
+    delete host;
+    host = nullptr;
+}
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {

@@ -9,6 +9,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
 
+// Optional: frees what a target keeps across inputs, which libFuzzer never does.
+extern "C" __attribute__ ((weak)) void LinveroFuzzerTearDown();
+
 static void runFile (const std::filesystem::path& path)
 {
     std::ifstream in (path, std::ios::binary);
@@ -39,6 +42,9 @@ int main (int argc, char** argv)
             ++count;
         }
     }
+
+    if (LinveroFuzzerTearDown != nullptr)
+        LinveroFuzzerTearDown();
 
     std::printf ("ran %d inputs\n", count);
     return 0;

@@ -5,6 +5,8 @@
 
 void DelayedUpdateChecker::timerCallback()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     stopTimer();
 
     // The automatic check follows the user's "Enable automatic update checking" choice.

@@ -4,6 +4,8 @@
 
 void NotifyListenerMessage::messageCallback()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (auto* listener = UpdateThread::getInstance().getListener())
         listener->updateCheckFinished();
 }

@@ -14,6 +14,8 @@ ShowDialogMessage::ShowDialogMessage (std::unique_ptr<VersionInfo> newestVersion
 
 void ShowDialogMessage::messageCallback()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (versionInfo == nullptr)
         return;
 

@@ -5,6 +5,8 @@ UpdateComponent::UpdateComponent (const juce::String& contentText, const juce::S
       downloadLink (linkText, isOpenableAddress (url) ? juce::URL (url.trim()) : juce::URL()),
       okButton ("OK")
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     setSize (width, height);
 
     contentLabel.setBounds (10, 10, getWidth() - 20, 80);
@@ -28,6 +30,8 @@ UpdateComponent::UpdateComponent (const juce::String& contentText, const juce::S
 
 UpdateComponent::~UpdateComponent()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     okButton.removeListener (this);
 
     for (int i = getNumChildComponents(); --i >= 0;)
@@ -36,6 +40,8 @@ UpdateComponent::~UpdateComponent()
 
 void UpdateComponent::buttonClicked (juce::Button*)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (auto* dialog = findParentComponentOfClass<juce::DialogWindow>())
         dialog->exitModalState (1234);
 }

@@ -95,13 +95,13 @@ juce::String UpdateThread::getStatusText() const
 
 void UpdateThread::setListener (UpdateCheckFinishedListener* newListener)
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     listener = newListener;
 }
 
 void UpdateThread::clearListener()
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     listener = nullptr;
 }
 

@@ -31,7 +31,8 @@ extern bool updateCheckStarted;
 
     Threads: run() on the update thread; getStatusText() on any thread;
     stopUpdateCheck() and the destructor on the thread that unloads the plug-in;
-    everything else on the message thread.
+    everything else on the message thread (setListener and clearListener also under
+    the message-manager lock, since the System panel comes and goes with the editor).
 */
 class UpdateThread : public juce::Thread
 {

@@ -3,12 +3,16 @@
 LabeledMenuComponent::LabeledMenuComponent (const juce::String& captionKey, const juce::String& valueKey)
     : TranslatableComponent<LabeledMenuComponent*> (this)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     createLabel (0, captionKey);
     createLabel (1, valueKey);
 }
 
 LabeledMenuComponent::~LabeledMenuComponent()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     while (getNumChildComponents() > 0)
     {
         auto* child = getChildComponent (getNumChildComponents() - 1);

@@ -10,6 +10,8 @@ MenuButton::MenuButton (const juce::String& key)
       justification (juce::Justification::centred),
       textKey (key)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     setSize (140, 28);
     setButtonText (juce::translate (textKey));
 }

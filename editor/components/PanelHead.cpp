@@ -8,6 +8,8 @@ PanelHead::PanelHead (const juce::String& captionKey)
       textColour (0xffffffff),
       headColour (0xff303030)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     setSize (140, 36);
 }
 

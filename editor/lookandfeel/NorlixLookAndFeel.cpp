@@ -70,6 +70,8 @@ NorlixLookAndFeel::NorlixLookAndFeel()
       comboBoxOutlineThickness (1.5f),
       labelFont (15.0f)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     struct SchemeEntry
     {
         int colourId;

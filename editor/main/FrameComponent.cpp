@@ -14,6 +14,8 @@ void drawPiece (juce::Graphics& g, const juce::Image& image, int dx, int dy, int
 
 FrameComponent::FrameComponent()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     setInterceptsMouseClicks (false, false);
 }
 

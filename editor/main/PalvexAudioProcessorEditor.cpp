@@ -53,6 +53,8 @@ PalvexAudioProcessorEditor::PalvexAudioProcessorEditor (PalvexAudioProcessor& p,
       deviceButton ("VespinButton"),
       settingsButton ("SettingsButton")
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     linveroProcessor.editorOpened();
 
     frame = std::make_unique<FrameComponent>();
@@ -141,6 +143,8 @@ PalvexAudioProcessorEditor::PalvexAudioProcessorEditor (PalvexAudioProcessor& p,
 
 PalvexAudioProcessorEditor::~PalvexAudioProcessorEditor()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     stopTimer();
 
     if (isProcessorAlive())
@@ -177,6 +181,8 @@ void PalvexAudioProcessorEditor::setDeviceImages (const juce::Image& normal, con
 
 void PalvexAudioProcessorEditor::setMeasuring (bool measuring)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     startButton.setEnabled (! measuring);
     stopButton.setEnabled (measuring);
 }
@@ -209,6 +215,8 @@ juce::String PalvexAudioProcessorEditor::getDeviceTooltip (int state, const juce
 
 void PalvexAudioProcessorEditor::updateDeviceStatus()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     using namespace LinveroBinaryData;
 
     if (! isProcessorAlive())
@@ -279,12 +287,16 @@ void PalvexAudioProcessorEditor::updateDeviceStatus()
 
 void PalvexAudioProcessorEditor::timerCallback()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     updateDeviceStatus();
 }
 
 //==============================================================================
 void PalvexAudioProcessorEditor::buttonClicked (juce::Button* button)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (! isProcessorAlive())
         return;
 
@@ -344,6 +356,8 @@ void PalvexAudioProcessorEditor::buttonClicked (juce::Button* button)
 
 void PalvexAudioProcessorEditor::handleMessage (const juce::Message& message)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (auto* inactiveMessage = dynamic_cast<const EditorInactiveMessage*> (&message))
     {
         inactiveText = inactiveMessage->text;

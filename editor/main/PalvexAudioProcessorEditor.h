@@ -28,7 +28,9 @@ class PalvexAudioProcessor;
     it is destroyed.
 
     Threads: everything runs on the message thread, including the processor's
-    calls to updateDeviceStatus and the delivery of EditorInactiveMessage.
+    calls to updateDeviceStatus and the delivery of EditorInactiveMessage. JUCE's
+    Linux VST3 wrapper builds and deletes the editor from the host's thread holding
+    the message-manager lock, which is allowed.
 */
 class PalvexAudioProcessorEditor : public juce::AudioProcessorEditor,
                                    public juce::MessageListener,

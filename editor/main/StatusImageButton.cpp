@@ -3,6 +3,7 @@
 StatusImageButton::StatusImageButton (const juce::String& name)
     : juce::ImageButton (name)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
 }
 
 StatusImageButton::~StatusImageButton() = default;

@@ -3,6 +3,8 @@
 AudioRoutingMenuPanel::AudioRoutingMenuPanel (PalvexAudioProcessor& processorToUse)
     : processor (processorToUse)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     routing = std::make_unique<RoutingComponent> (processor);
     addAndMakeVisible (*routing);
     updateContentHeight();
@@ -10,6 +12,8 @@ AudioRoutingMenuPanel::AudioRoutingMenuPanel (PalvexAudioProcessor& processorToU
 
 AudioRoutingMenuPanel::~AudioRoutingMenuPanel()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     routing.reset();
 }
 

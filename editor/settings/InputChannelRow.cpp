@@ -16,6 +16,8 @@ InputChannelRow::InputChannelRow (IntListAttribute& mappingToEdit, PalvexAudioPr
       mappingPosition ((size_t) processorToUse.getChannelLayoutIndex (channelNameIndex)),
       inputCount ((juce::uint64) juce::jmax (0, processorToUse.getTotalNumInputChannels()))
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     const juce::String shortName (processor.getChannelShortName (channelNameIndex).c_str());
 
     channelLabel = std::make_unique<juce::Label> (shortName);
@@ -38,6 +40,8 @@ InputChannelRow::InputChannelRow (IntListAttribute& mappingToEdit, PalvexAudioPr
 
 InputChannelRow::~InputChannelRow()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     // Deleting the combo box also drops a selection notification still pending.
     comboBox.reset();
     channelLabel.reset();

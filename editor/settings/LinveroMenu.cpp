@@ -8,6 +8,8 @@
 
 LinveroMenu::LinveroMenu (PalvexAudioProcessor& processor)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     frameImage = juce::ImageCache::getFromMemory (LinveroBinaryData::menu_frame_png, LinveroBinaryData::menu_frame_pngSize);
 
     tabbedComponent = std::make_unique<juce::TabbedComponent> (juce::TabbedButtonBar::TabsAtTop);
@@ -42,6 +44,8 @@ LinveroMenu::LinveroMenu (PalvexAudioProcessor& processor)
 
 LinveroMenu::~LinveroMenu()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     for (size_t i = 0; i < (size_t) maxTabs; ++i)
     {
         tabs[i].reset();

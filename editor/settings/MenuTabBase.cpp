@@ -4,11 +4,15 @@
 
 MenuTabBase::MenuTabBase()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     addMouseListener (this, true);
 }
 
 MenuTabBase::~MenuTabBase()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     for (int i = 0; i < numPanels; ++i)
     {
         panels[(size_t) i].reset();

@@ -6,6 +6,8 @@ MenuWindowBase::MenuWindowBase (const juce::String& title, juce::Component* owne
     : juce::ResizableWindow (title, false),
       owner (ownerToFollow)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     setBackgroundColour (juce::Colour (0x01000000));
     setOpaque (false);
     setDropShadowEnabled (false);

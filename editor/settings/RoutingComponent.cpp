@@ -8,11 +8,15 @@ RoutingComponent::RoutingComponent (PalvexAudioProcessor& processorToUse)
       processor (processorToUse),
       mapping (processorToUse.channelMapping)
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     rebuildRows();
 }
 
 RoutingComponent::~RoutingComponent()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     deleteChildren();
 }
 

@@ -43,6 +43,8 @@ juce::File SystemMenuPanel::getReleaseNotesFile (const juce::File& applicationDa
 //==============================================================================
 SystemMenuPanel::SystemMenuPanel()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     const std::pair<const char*, juce::String> rows[numInfoRows] = {
         { "PlugIn name", productName },
         { "Software version", getVersionText() },
@@ -84,6 +86,8 @@ SystemMenuPanel::SystemMenuPanel()
 
 SystemMenuPanel::~SystemMenuPanel()
 {
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+
     // Children go in reverse order of addition.
     autoCheckBox.reset();
     statusLabel.reset();
@@ -130,6 +134,8 @@ void SystemMenuPanel::refresh()
 
 void SystemMenuPanel::buttonClicked (juce::Button* button)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (button == updateButton.get())
         UpdateThread::getInstance().startUpdateCheck (true);
     else if (button == autoCheckBox.get())
@@ -140,5 +146,7 @@ void SystemMenuPanel::buttonClicked (juce::Button* button)
 
 void SystemMenuPanel::updateCheckFinished()
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     statusLabel->setText (UpdateThread::getInstance().getStatusText(), juce::dontSendNotification);
 }

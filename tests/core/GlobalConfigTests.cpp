@@ -31,6 +31,13 @@ protected:
 
     void TearDown() override
     {
+        // Some cases make a folder read-only; what it holds can only be removed once it is writable again.
+        std::error_code error;
+
+        for (const auto& entry : std::filesystem::recursive_directory_iterator (appData.getFullPathName().toStdString(), error))
+            if (entry.is_directory (error) && ! entry.is_symlink (error))
+                std::filesystem::permissions (entry.path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add, error);
+
         appData.deleteRecursively();
         autoUpdateCheckEnabled = savedFlag;
     }
@@ -324,7 +331,8 @@ TEST_F (GlobalConfigTest, NoPathDoesNothing)
 {
     autoUpdateCheckEnabled = false;
     loadGlobalConfig (juce::File());
-    saveGlobalConfig (juce::File());
+    EXPECT_TRUE (saveGlobalConfig (juce::File()).failed());
+    EXPECT_FALSE (getGlobalConfigError().isEmpty());
     EXPECT_FALSE (autoUpdateCheckEnabled);
 }
 
@@ -413,6 +421,34 @@ PathMaker unreadableFileWith (std::string bytes)
         if (juce::FileInputStream (settingsFile).openedOk())
             return std::string ("file permissions do not bind this process (running as root?)");
 
+        return std::string();
+    };
+}
+
+/** The settings file in a folder that cannot be written to. */
+PathMaker fileInReadOnlyFolderWith (std::string bytes)
+{
+    return [bytes] (const juce::File& settingsFile)
+    {
+        fileWith (bytes) (settingsFile);
+        const auto folder = settingsFile.getParentDirectory();
+        EXPECT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0555), 0);
+
+        // A privileged process (root in a container, for instance) writes there anyway.
+        if (::access (folder.getFullPathName().toRawUTF8(), W_OK) == 0)
+            return std::string ("file permissions do not bind this process (running as root?)");
+
+        return std::string();
+    };
+}
+
+/** A regular file where the settings file's folder would have to be created. */
+PathMaker fileInPlaceOfFolder()
+{
+    return [] (const juce::File& settingsFile)
+    {
+        EXPECT_TRUE (settingsFile.getParentDirectory().getParentDirectory().createDirectory().wasOk());
+        EXPECT_TRUE (settingsFile.getParentDirectory().replaceWithText ("not a folder"));
         return std::string();
     };
 }
@@ -559,7 +595,7 @@ std::ostream& operator<< (std::ostream& stream, const PathSnapshot& s)
 //==============================================================================
 enum class AfterSave
 {
-    unchanged,    // the path holds what it held, down to the file's identity
+    unchanged,    // the path holds what it held, down to the file's identity; the save reports why
     fresh,        // a new regular file with a fresh document
     updated,      // a new regular file with the old document, its entry now enabled="1"
     targetUpdated // the same link; its target updated like "updated"
@@ -597,8 +633,24 @@ TEST_P (GlobalConfigSettingsPath, LoadsAndSavesOnlyWhatCanBeRead)
     const auto before = snapshot (settingsFile);
     EXPECT_EQ (loadFromBothStarts(), std::make_pair (false, ! param.entryRead));
 
+    // An error left by an earlier save, which a successful save clears.
+    const auto blocked = appData.getChildFile ("blocker");
+    ASSERT_TRUE (blocked.replaceWithText ("a file, not a folder"));
+    ASSERT_TRUE (saveGlobalConfig (blocked.getChildFile ("globalconfig.xml")).failed());
+    ASSERT_TRUE (blocked.deleteFile());
+
     autoUpdateCheckEnabled = true;
-    saveGlobalConfig (settingsFile);
+    const auto result = saveGlobalConfig (settingsFile);
+
+    // Leaving the file alone, on purpose or not, is reported with the path it concerns.
+    EXPECT_EQ (result.wasOk(), param.afterSave != AfterSave::unchanged) << result.getErrorMessage();
+    EXPECT_EQ (getGlobalConfigError(), result.getErrorMessage());
+
+    if (result.failed())
+    {
+        EXPECT_TRUE (result.getErrorMessage().contains (settingsFile.getParentDirectory().getFullPathName()))
+            << result.getErrorMessage();
+    }
 
     const auto after = snapshot (settingsFile);
     const auto written = param.afterSave == AfterSave::targetUpdated ? settingsFile.getLinkedTarget() : settingsFile;
@@ -665,6 +717,8 @@ INSTANTIATE_TEST_SUITE_P (
         SettingsPathCase { "DanglingLink", linkTo ("nowhere.xml"), false, AfterSave::unchanged, 0 },
         SettingsPathCase { "LinkToRegularFile", linkToFileWith (entryOpen + entryClose), true, AfterSave::targetUpdated, 200 },
         SettingsPathCase { "Unreadable", unreadableFileWith (entryOpen + entryClose), false, AfterSave::unchanged, 200 },
+        SettingsPathCase { "FolderNotWritable", fileInReadOnlyFolderWith (entryOpen + entryClose), true, AfterSave::unchanged, 200 },
+        SettingsPathCase { "FolderCannotBeCreated", fileInPlaceOfFolder(), false, AfterSave::unchanged, 0 },
         SettingsPathCase { "IllFormedUtf8", fileWith ("<NorlixLinvero x=\"\xff\xc0\"><AutoUpdateCheck enabled=\"0\"/></NorlixLinvero>"), true, AfterSave::updated, 200 },
         SettingsPathCase { "Utf16WithByteOrderMark", fileWith (utf16WithByteOrderMark (entryOpen + entryClose)), true, AfterSave::updated, 200 },
         // Unescaped "<" and ">" in text: the file does not parse, however many there are.

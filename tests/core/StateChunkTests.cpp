@@ -328,10 +328,12 @@ TEST (StateChunk, NineByteChunkIsRead)
 }
 
 //==============================================================================
+// The bytes are kept as a std::string: GoogleTest never destroys its parameter tables,
+// and a juce::MemoryBlock left there sets off JUCE's leak detector at exit.
 struct IgnoredCase
 {
     const char* name;
-    juce::MemoryBlock chunk;
+    std::string chunk;
 };
 
 class StateChunkIgnored : public ::testing::TestWithParam<IgnoredCase>
@@ -349,7 +351,7 @@ TEST_P (StateChunkIgnored, TouchesNothing)
     processor.channelMapping.setValues ({ 0 });
 
     const auto& chunk = GetParam().chunk;
-    processor.setStateInformation (chunk.isEmpty() ? nullptr : chunk.getData(), (int) chunk.getSize());
+    processor.setStateInformation (chunk.empty() ? nullptr : chunk.data(), (int) chunk.size());
 
     EXPECT_EQ (Values::of (processor), (Values { { 0 }, false, true, false }));
     EXPECT_TRUE (processor.dawFollowTransport.getCommittedValue()) << "no load, so no commit";
@@ -362,9 +364,14 @@ namespace
 const std::string resetText = "<root><ChannelMapping>1</ChannelMapping><DawFollowTransport>1</DawFollowTransport>"
                               "<VespinConnected>0</VespinConnected></root>";
 
-juce::MemoryBlock truncated (const juce::MemoryBlock& block, size_t size)
+std::string bytesOf (const juce::MemoryBlock& block)
 {
-    return { block.getData(), size };
+    return { static_cast<const char*> (block.getData()), block.getSize() };
+}
+
+std::string truncated (const juce::MemoryBlock& block, size_t size)
+{
+    return bytesOf (block).substr (0, size);
 }
 } // namespace
 
@@ -372,11 +379,11 @@ INSTANTIATE_TEST_SUITE_P (Chunks, StateChunkIgnored,
                           ::testing::Values (IgnoredCase { "Empty", {} },
                                              IgnoredCase { "OneByte", truncated (makeChunk (resetText), 1) },
                                              IgnoredCase { "HeaderOnly", truncated (makeChunk (resetText), 8) },
-                                             IgnoredCase { "WrongMagic", makeChunk (resetText, {}, true, 0xF5DECE02) },
-                                             IgnoredCase { "MagicOffByOne", makeChunk (resetText, {}, true, stateChunkMagic + 1) },
-                                             IgnoredCase { "ZeroLength", makeChunk (resetText, 0) },
-                                             IgnoredCase { "NegativeLength", makeChunk (resetText, -2) },
-                                             IgnoredCase { "MostNegativeLength", makeChunk (resetText, INT_MIN) }),
+                                             IgnoredCase { "WrongMagic", bytesOf (makeChunk (resetText, {}, true, 0xF5DECE02)) },
+                                             IgnoredCase { "MagicOffByOne", bytesOf (makeChunk (resetText, {}, true, stateChunkMagic + 1)) },
+                                             IgnoredCase { "ZeroLength", bytesOf (makeChunk (resetText, 0)) },
+                                             IgnoredCase { "NegativeLength", bytesOf (makeChunk (resetText, -2)) },
+                                             IgnoredCase { "MostNegativeLength", bytesOf (makeChunk (resetText, INT_MIN)) }),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 //==============================================================================

@@ -290,8 +290,8 @@ TEST_F (EditorLayout, BoundsTable)
     };
 
     // The editor keeps 220 x 350 against every other size; the layout rule is checked
-    // at other sizes with the limits lifted, which no host can do.
-    e.setResizeLimits (0, 0, 1000, 1000);
+    // at other sizes with the limits lifted, which no host can do (JUCE wants limits of at least 1).
+    e.setResizeLimits (1, 1, 1000, 1000);
 
     for (const auto& c : cases)
     {
@@ -768,7 +768,7 @@ TEST_F (InactiveEditor, MessageSetsFlagAndTextAndFreezesControls)
 
     // The layout places only the frame; the controls stay where they are and usable.
     // The limits are lifted to see that at another size, which no host can set.
-    e.setResizeLimits (0, 0, 1000, 1000);
+    e.setResizeLimits (1, 1, 1000, 1000);
     e.setSize (300, 400);
     EXPECT_EQ (e.getFrame().getBounds(), juce::Rectangle<int> (0, 0, 300, 400));
     EXPECT_EQ (e.getMmcButton (0).getBounds(), startBounds);
