@@ -138,7 +138,10 @@ function(linvero_use_guarded_vst3_wrapper plugin_target)
     list(REMOVE_ITEM client_sources "${client_source}")
     set_property(TARGET ${client_target} PROPERTY INTERFACE_SOURCES "${client_sources}")
 
-    set_source_files_properties("${guarded_source}" PROPERTIES INCLUDE_DIRECTORIES "${client_dir}/VST3")
+    # JUCE's code: its warnings do not fail a build with LINVERO_WARNINGS_AS_ERRORS.
+    set_source_files_properties("${guarded_source}" PROPERTIES
+        INCLUDE_DIRECTORIES "${client_dir}/VST3"
+        COMPILE_OPTIONS -Wno-error)
     target_sources(${plugin_target} PRIVATE
         "${guarded_source}"
         "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/Vst3PrivateData.cpp")

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds one configuration, or only the given targets of it.
 # Usage: build.sh release|asan|tsan|fuzz [target...]
+# LINVERO_WARNINGS_AS_ERRORS=ON in the environment (CI sets it) makes warnings in
+# the project's own code fail the build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 config=${1:-release}
@@ -32,6 +34,8 @@ if [ $# -gt 0 ]; then
     targets=()
     for target in "$@"; do targets+=(--target "$target"); done
 fi
+
+args+=(-DLINVERO_WARNINGS_AS_ERRORS="${LINVERO_WARNINGS_AS_ERRORS:-OFF}")
 
 cmake -S "$root" -B "$root/build/$config" -G Ninja "${args[@]}" > /dev/null
 cmake --build "$root/build/$config" -j "$jobs" "${targets[@]}"

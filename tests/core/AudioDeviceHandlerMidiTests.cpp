@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P (
         PortCase { "LaterMatchingPortWins", { "Norlix MIDI Out", "Microsoft GS Wavetable Synth", "XMOS USB Audio" }, "XMOS USB Audio" },
         PortCase { "NoMatchingPort", { "Microsoft GS Wavetable Synth", "loopMIDI Port" }, "" },
         PortCase { "NoPortAtAll", {}, "" }),
-    [] (const testing::TestParamInfo<PortCase>& info) { return std::string (info.param.name); });
+    [] (const testing::TestParamInfo<PortCase>& paramInfo) { return std::string (paramInfo.param.name); });
 
 TEST_F (DeviceMidi, EveryMatchingPortIsOpenedInTurn)
 {

@@ -346,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P (
         DriverCase { "LowerCase", { "norlix usb audio asio driver" }, "" },
         DriverCase { "LongerName", { "Norlix Dovra Vespin ASIO Driver 2" }, "" },
         DriverCase { "OtherDrivers", { "ASIO4ALL v2", "Generic Low Latency ASIO Driver" }, "" }),
-    [] (const testing::TestParamInfo<DriverCase>& info) { return std::string (info.param.name); });
+    [] (const testing::TestParamInfo<DriverCase>& paramInfo) { return std::string (paramInfo.param.name); });
 
 TEST_F (DeviceLinkStates, ForcedProbesWithoutDeviceBroadcastNoDeviceEveryTime)
 {

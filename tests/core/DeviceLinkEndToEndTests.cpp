@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P (
         TransportCase { "FollowWithoutReset", true, false, { 0x06, 0x07 } },
         TransportCase { "NoFollowWithReset", false, true, {} },
         TransportCase { "NoFollow", false, false, {} }),
-    [] (const testing::TestParamInfo<TransportCase>& info) { return std::string (info.param.name); });
+    [] (const testing::TestParamInfo<TransportCase>& paramInfo) { return std::string (paramInfo.param.name); });
 
 TEST_F (ProcessorWithDevice, ReleasingResourcesSendsStopWhenFollowing)
 {

@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P (
         RingCase { "BlockLongerThanCapacity", { { S::write, 40000, capacity } }, capacity, 0, true },
         RingCase { "ReadReturnsOnlyWhatIsQueued", { { S::write, 100, 100 }, { S::read, 512, 100 } }, 0, 100, false },
         RingCase { "ReadWrapsToIndexZero", { { S::write, 30000, 30000 }, { S::read, 29900, 29900 }, { S::write, 1000, 1000 }, { S::read, 1000, 1000 } }, 100, 280, false }),
-    [] (const testing::TestParamInfo<RingCase>& info) { return std::string (info.param.name); });
+    [] (const testing::TestParamInfo<RingCase>& paramInfo) { return std::string (paramInfo.param.name); });
 
 //==============================================================================
 TEST (SampleFifo, NewFifoHasNoChannelsAndStoresNothing)
