@@ -75,9 +75,9 @@ juce::String AudioDeviceHandler::makeDisplayName (const juce::String& name)
     return name.replace ("ASIO Driver", "").trim();
 }
 
-AudioDeviceHandler::AudioDeviceHandler (juce::MidiInputCallback* owner)
+// No MIDI input is opened, so the owner is not kept.
+AudioDeviceHandler::AudioDeviceHandler (juce::MidiInputCallback*)
     : juce::Thread ("USB Audio Device Handler"),
-      midiInputCallback (owner),
       listenerToken (std::make_shared<ListenerToken>()),
       states (packStates (DeviceState::NoDevice, DeviceState::NoDevice))
 {

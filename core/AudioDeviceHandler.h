@@ -167,7 +167,6 @@ public:
 private:
     std::atomic<bool> midiOutputOpen { false };
     std::unique_ptr<juce::MidiInput> midiInput;
-    juce::MidiInputCallback* midiInputCallback;
     std::shared_ptr<ListenerToken> listenerToken;
     juce::CriticalSection fifoLock;
     SampleFifo fifo;

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the settings-file reader, builds the text the writer would
 // write and reads that back: the flag written must be the flag read.
+#include "fuzz/FuzzEntryPoint.h"
 #include "core/GlobalConfig.h"
 
 #include <cstddef>

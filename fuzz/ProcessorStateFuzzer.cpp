@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the processor as a host's state chunk, then checks that
 // the chunk it writes back is accepted and reads back to the same bytes.
+#include "fuzz/FuzzEntryPoint.h"
 #include "core/PalvexAudioProcessor.h"
 #include "core/StateChunk.h"
 
@@ -55,12 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (size > (1u << 20))
         return 0;
 
-    auto& host = getHost();
-    auto& processor = *host.processor;
+    auto& current = getHost();
+    auto& processor = *current.processor;
 
     // A chunk may leave attributes it does not name unchanged: start each input from
     // the new instance's state so that an input's result does not depend on the last one.
-    processor.setStateInformation (host.initialState.getData(), (int) host.initialState.getSize());
+    processor.setStateInformation (current.initialState.getData(), (int) current.initialState.getSize());
 
     processor.setStateInformation (data, (int) size);
 
@@ -72,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (! readStateChunk (scratch, written.getData(), (int) written.getSize()))
         __builtin_trap();
 
-    processor.setStateInformation (host.initialState.getData(), (int) host.initialState.getSize());
+    processor.setStateInformation (current.initialState.getData(), (int) current.initialState.getSize());
     processor.setStateInformation (written.getData(), (int) written.getSize());
 
     juce::MemoryBlock again;

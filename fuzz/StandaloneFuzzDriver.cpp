@@ -1,13 +1,13 @@
 // Runs a fuzz target over the files and folders given on the command line,
 // so the seed corpus is replayed as a regression test without libFuzzer.
+#include "fuzz/FuzzEntryPoint.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
-
-extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
 
 // Optional: frees what a target keeps across inputs, which libFuzzer never does.
 extern "C" __attribute__ ((weak)) void LinveroFuzzerTearDown();

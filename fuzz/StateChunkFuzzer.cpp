@@ -1,4 +1,5 @@
 // Feeds arbitrary bytes to the state-chunk reader and writes the result back.
+#include "fuzz/FuzzEntryPoint.h"
 #include "core/BoolAttribute.h"
 #include "core/Data.h"
 #include "core/IntListAttribute.h"

@@ -4,6 +4,7 @@
 // The parse runs on a small stack that holds the nesting the parse allows (16 levels
 // need some 20 kB) but not the hundreds of levels an input of a few kilobytes can
 // nest, so a way past the nesting limit shows as a stack overflow.
+#include "fuzz/FuzzEntryPoint.h"
 #include "core/TextDecoding.h"
 #include "update/UpdateThread.h"
 #include "update/VersionNumber.h"

@@ -1,5 +1,6 @@
 // Feeds arbitrary text to the wide-string XML reader, writes what it builds and
 // reads the written text again.
+#include "fuzz/FuzzEntryPoint.h"
 #include "core/TextDecoding.h"
 #include "core/WideXmlNode.h"
 

@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P (Sequences, MakeValidUtf8,
                               Utf8Case { "AboveUnicode", "\xF4\x90\x80\x80", fffd + fffd + fffd + fffd },
                               Utf8Case { "InvalidLeadBytes", "\xF8\xFF\xFE", fffd + fffd + fffd },
                               Utf8Case { "LeadFollowedByLead", "\xC3\xC3\xA4", fffd + "\xC3\xA4" }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          [] (const auto& paramInfo) { return std::string (paramInfo.param.name); });
 
 TEST (TextDecoding, RandomBytesAlwaysGiveValidUtf8ThatJuceReadsWhole)
 {

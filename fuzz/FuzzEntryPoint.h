@@ -1,0 +1,9 @@
+// libFuzzer's entry point, which each fuzz program defines and the standalone driver
+// calls, and the optional clean-up the standalone driver calls when a program defines it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
+extern "C" void LinveroFuzzerTearDown();
