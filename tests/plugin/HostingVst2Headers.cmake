@@ -4,9 +4,9 @@
 # fixed speakers[8] array of the original interface; fst declares speakers[]
 # without a size, so a JUCE host built on it writes past its allocation as
 # soon as it sets a speaker arrangement. This makes a copy of fst's header in
-# the build folder with that one array sized 8, beside aeffect.h and
-# aeffectx.h that include the copy, and returns the include folder to put
-# in front of every other VST2 header path.
+# the build folder with that one array sized 8 (and without fst's #warning
+# notes), beside aeffect.h and aeffectx.h that include the copy, and returns
+# the include folder to put in front of every other VST2 header path.
 function(linvero_make_hosting_vst2_headers out_include_dir)
     find_path(LINVERO_FST_INCLUDE_DIR pluginterfaces/fst/fst.h REQUIRED)
     set(fst_header "${LINVERO_FST_INCLUDE_DIR}/pluginterfaces/fst/fst.h")
@@ -20,6 +20,10 @@ function(linvero_make_hosting_vst2_headers out_include_dir)
     endif()
 
     string(REPLACE "${unsized}" "t_fstSpeakerProperties speakers[8];" text "${text}")
+
+    # fst's "#warning document origin of ..." notes to its own authors print in every file
+    # that includes it, system header or not (and fail a LINVERO_WARNINGS_AS_ERRORS build).
+    string(REGEX REPLACE "\n# *warning document origin of [^\n]*" "" text "${text}")
 
     set(include_dir "${CMAKE_CURRENT_BINARY_DIR}/hosting-vst2")
     set(header_dir "${include_dir}/pluginterfaces/vst2.x")
