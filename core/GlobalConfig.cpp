@@ -5,7 +5,6 @@
 
 #include <juce_events/juce_events.h>
 
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 
