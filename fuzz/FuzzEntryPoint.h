@@ -6,4 +6,6 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
-extern "C" void LinveroFuzzerTearDown();
+
+// Optional: frees what a target keeps across inputs, which libFuzzer never does.
+extern "C" __attribute__ ((weak)) void LinveroFuzzerTearDown();

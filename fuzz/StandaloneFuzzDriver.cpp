@@ -9,9 +9,6 @@
 #include <iterator>
 #include <vector>
 
-// Optional: frees what a target keeps across inputs, which libFuzzer never does.
-extern "C" __attribute__ ((weak)) void LinveroFuzzerTearDown();
-
 static void runFile (const std::filesystem::path& path)
 {
     std::ifstream in (path, std::ios::binary);
