@@ -23,7 +23,9 @@ function(linvero_make_hosting_vst2_headers out_include_dir)
 
     # fst's "#warning document origin of ..." notes to its own authors print in every file
     # that includes it, system header or not (and fail a LINVERO_WARNINGS_AS_ERRORS build).
-    string(REGEX REPLACE "\n# *warning document origin of [^\n]*" "" text "${text}")
+    # Each becomes an empty line: fst numbers its unknown constants by their line, and the
+    # copy must give them the values the deliverables were built with.
+    string(REGEX REPLACE "\n# *warning document origin of [^\n]*" "\n" text "${text}")
 
     set(include_dir "${CMAKE_CURRENT_BINARY_DIR}/hosting-vst2")
     set(header_dir "${include_dir}/pluginterfaces/vst2.x")
