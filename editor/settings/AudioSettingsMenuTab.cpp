@@ -4,8 +4,6 @@
 
 AudioSettingsMenuTab::AudioSettingsMenuTab (PalvexAudioProcessor& processor)
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
-
     setName ("Audio");
     addPanel ("Audio Routing", std::make_unique<AudioRoutingMenuPanel> (processor));
     openAllPanels();

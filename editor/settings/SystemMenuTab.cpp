@@ -4,8 +4,6 @@
 
 SystemMenuTab::SystemMenuTab()
 {
-    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
-
     setName ("System");
     addPanel ("Info", std::make_unique<SystemMenuPanel>());
     openAllPanels();
