@@ -4,6 +4,28 @@
 
 #include <cstring>
 
+namespace
+{
+#if JUCE_NATIVE_WCHAR_IS_UTF16
+using WideCharPointer = juce::CharPointer_UTF16;
+#else
+using WideCharPointer = juce::CharPointer_UTF32;
+#endif
+
+/** The chunk's text as a wide string, up to its first zero character. The text comes from
+    the host project: ill-formed UTF-8 becomes U+FFFD. Each form of the text is released once
+    the next is made, so that no more than two are held at a time. */
+std::wstring decodeChunkText (const char* text, size_t numBytes)
+{
+    const auto utf8 = makeValidUtf8 (text, numBytes);
+    const juce::CharPointer_UTF8 source (utf8.c_str());
+
+    std::wstring wide (WideCharPointer::getBytesRequiredFor (source) / sizeof (wchar_t), L'\0');
+    WideCharPointer (wide.data()).writeAll (source);
+    return wide;
+}
+} // namespace
+
 void writeStateChunk (Data& data, juce::MemoryBlock& destination)
 {
     WideXmlNode root (nullptr, false, L"root");
@@ -25,7 +47,7 @@ void writeStateChunk (Data& data, juce::MemoryBlock& destination)
 
 bool readStateChunk (Data& data, const void* bytes, int size)
 {
-    if (bytes == nullptr || size <= 8)
+    if (bytes == nullptr || size <= 8 || size > maxStateChunkSize)
         return false;
 
     auto* chunk = static_cast<const char*> (bytes);
@@ -39,10 +61,7 @@ bool readStateChunk (Data& data, const void* bytes, int size)
         return false;
 
     const auto available = juce::jmin (length, size - 8);
-    // The text comes from the host project: ill-formed UTF-8 becomes U+FFFD.
-    const auto text = decodeUtf8 (chunk + 8, (size_t) available);
-
-    auto root = parseWideXml (std::wstring (text.toWideCharPointer()));
+    auto root = parseWideXml (decodeChunkText (chunk + 8, (size_t) available));
     data.loadAll (root.get());
     return true;
 }

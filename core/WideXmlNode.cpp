@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cwchar>
 #include <sstream>
 
 WideXmlNode::WideXmlNode (WideXmlNode* parentNode, bool isText, std::wstring nodeName)
@@ -210,11 +211,8 @@ void unescapeXml (wchar_t* buffer)
     *out = 0;
 }
 
-std::unique_ptr<WideXmlNode> parseWideXml (const std::wstring& source)
+std::unique_ptr<WideXmlNode> parseWideXml (std::wstring text)
 {
-    std::vector<wchar_t> text (source.begin(), source.end());
-    text.push_back (0);
-
     std::unique_ptr<WideXmlNode> root;
     std::unique_ptr<WideXmlNode> orphan; // elements read after the root was closed
     WideXmlNode* current = nullptr;
@@ -238,7 +236,7 @@ std::unique_ptr<WideXmlNode> parseWideXml (const std::wstring& source)
         return orphan.get();
     };
 
-    const auto length = text.size() - 1;
+    const auto length = text.size();
 
     for (size_t k = 0; k < length; ++k)
     {
@@ -257,7 +255,7 @@ std::unique_ptr<WideXmlNode> parseWideXml (const std::wstring& source)
             case 1:
                 if (c == L'/')
                 {
-                    std::wstring name (text.begin() + (std::ptrdiff_t) nameStart, text.begin() + (std::ptrdiff_t) k);
+                    auto name = text.substr (nameStart, k - nameStart);
                     trimWide (name);
                     placeElement (std::move (name));
                     pendingText = false;
@@ -265,7 +263,7 @@ std::unique_ptr<WideXmlNode> parseWideXml (const std::wstring& source)
                 }
                 else if (c == L'>')
                 {
-                    current = placeElement (std::wstring (text.begin() + (std::ptrdiff_t) nameStart, text.begin() + (std::ptrdiff_t) k));
+                    current = placeElement (text.substr (nameStart, k - nameStart));
                     textStart = k + 1;
                     pendingText = true;
                     state = 2;
@@ -283,7 +281,7 @@ std::unique_ptr<WideXmlNode> parseWideXml (const std::wstring& source)
                     // child textStart is stale, and copying from it for every sibling
                     // would take time quadratic in their number.
                     if (pendingText)
-                        lastText.assign (text.begin() + (std::ptrdiff_t) textStart, text.begin() + (std::ptrdiff_t) k);
+                        lastText.assign (text, textStart, k - textStart);
 
                     nameStart = k + 1;
                     state = 3;
@@ -302,10 +300,11 @@ std::unique_ptr<WideXmlNode> parseWideXml (const std::wstring& source)
 
                     if (pendingText)
                     {
-                        std::vector<wchar_t> buffer (lastText.begin(), lastText.end());
-                        buffer.push_back (0);
-                        unescapeXml (buffer.data());
-                        current->addChild (std::make_unique<WideXmlNode> (current, true, std::wstring (buffer.data())));
+                        // Decoded in place and handed over: a long text is never copied again.
+                        unescapeXml (lastText.data());
+                        lastText.resize (std::wcslen (lastText.c_str()));
+                        current->addChild (std::make_unique<WideXmlNode> (current, true, std::move (lastText)));
+                        lastText.clear();
                     }
 
                     current = current->getParent();
@@ -407,12 +406,20 @@ std::wstring intListToText (const std::vector<int>& list)
 
 std::vector<int> textToIntList (const std::wstring& text)
 {
+    // Part by part, as splitWide would cut them: a long list is never held as one string an entry.
     std::vector<int> list;
+    list.reserve ((size_t) std::count (text.begin(), text.end(), L',') + 1);
 
-    for (auto& part : splitWide (text, L","))
-        list.push_back (wideToInt (part));
+    for (size_t start = 0;;)
+    {
+        const auto found = text.find (L',', start);
+        list.push_back (wideToInt (text.substr (start, found == std::wstring::npos ? std::wstring::npos : found - start)));
 
-    return list;
+        if (found == std::wstring::npos)
+            return list;
+
+        start = found + 1;
+    }
 }
 
 int wideToInt (const std::wstring& text)

@@ -65,7 +65,7 @@ std::wstring getChildTextOrEmpty (const WideXmlNode* node, const std::wstring& p
 juce::String xmlToString (const WideXmlNode& node);
 
 /** Reads a tree from text; returns nullptr when the text starts no element. Never fails otherwise. */
-std::unique_ptr<WideXmlNode> parseWideXml (const std::wstring& text);
+std::unique_ptr<WideXmlNode> parseWideXml (std::wstring text);
 
 /** Decodes &lt; &gt; &amp; &quot; in place; any other reference is dropped,
     and an '&' without a following ';' cuts the text there. */

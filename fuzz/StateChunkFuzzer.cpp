@@ -28,7 +28,8 @@ struct FuzzData : public Data
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    if (size > (1u << 20))
+    // One byte over the limit still reaches the reader, which refuses it.
+    if (size > (size_t) maxStateChunkSize + 1)
         return 0;
 
     FuzzData fuzzData;

@@ -189,7 +189,16 @@ const std::string fullText = "<root>\n"
                              "\t<DawResetOnStop>1</DawResetOnStop>\n"
                              "\t<VespinConnected>1</VespinConnected>\n"
                              "</root>\n";
+
+/** The text (which starts with "<root>") with an element of padding as the root's first child,
+    long enough that its chunk, final zero included, is chunkSize bytes. */
+std::string paddedTo (const std::string& text, int chunkSize)
+{
+    const std::string open = "<root><Padding>", close = "</Padding>";
+    const auto rest = text.substr (6);
+    return open + std::string ((size_t) chunkSize - 9 - open.size() - close.size() - rest.size(), 'x') + close + rest;
 }
+} // namespace
 
 INSTANTIATE_TEST_SUITE_P (Chunks, StateChunkReadable,
                           ::testing::Values (
@@ -212,6 +221,8 @@ INSTANTIATE_TEST_SUITE_P (Chunks, StateChunkReadable,
                               ReadableCase { "NoFinalZero", fullText, {}, false },
                               ReadableCase { "LengthBeyondDataIsClipped", fullText, (int) fullText.size() + 1000, false },
                               ReadableCase { "LengthBeyondDataWithZero", fullText, INT_MAX, true },
+                              ReadableCase { "LengthBeyondSizeLimitIsClipped", fullText, maxStateChunkSize + 1, true },
+                              ReadableCase { "LargestChunkTaken", paddedTo (fullText, maxStateChunkSize), {}, true },
                               ReadableCase { "LengthShorterThanDataStopsEarly", fullText + "<junk>", (int) fullText.size(), false },
                               ReadableCase { "ClippedInsideMultiByteCharacter", fullText + "\xF0\x9F", 5000, false },
                               ReadableCase { "IllFormedBytesInOtherElements",
@@ -373,6 +384,13 @@ std::string truncated (const juce::MemoryBlock& block, size_t size)
 {
     return bytesOf (block).substr (0, size);
 }
+
+/** One byte over the limit, although the length field covers only the text before the filler. */
+std::string overLimitWithShortLength()
+{
+    const auto filler = std::string ((size_t) maxStateChunkSize + 1 - 9 - resetText.size(), ' ');
+    return bytesOf (makeChunk (resetText + filler, (int) resetText.size()));
+}
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P (Chunks, StateChunkIgnored,
@@ -383,7 +401,9 @@ INSTANTIATE_TEST_SUITE_P (Chunks, StateChunkIgnored,
                                              IgnoredCase { "MagicOffByOne", bytesOf (makeChunk (resetText, {}, true, stateChunkMagic + 1)) },
                                              IgnoredCase { "ZeroLength", bytesOf (makeChunk (resetText, 0)) },
                                              IgnoredCase { "NegativeLength", bytesOf (makeChunk (resetText, -2)) },
-                                             IgnoredCase { "MostNegativeLength", bytesOf (makeChunk (resetText, INT_MIN)) }),
+                                             IgnoredCase { "MostNegativeLength", bytesOf (makeChunk (resetText, INT_MIN)) },
+                                             IgnoredCase { "OneByteOverSizeLimit", bytesOf (makeChunk (paddedTo (resetText, maxStateChunkSize + 1))) },
+                                             IgnoredCase { "OverSizeLimitWithShortLength", overLimitWithShortLength() }),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 //==============================================================================

@@ -246,6 +246,51 @@ TEST_P (DeliverableState, RandomTextBehindAValidHeaderIsReadSafely)
     HostedDeliverable::destroyInstance (std::move (instance));
 }
 
+// The processor takes chunks up to 1 MiB (maxStateChunkSize), whichever wrapper hands them over;
+// a larger one leaves the settings as they were.
+TEST_P (DeliverableState, ChunkOverTheSizeLimitLeavesTheSettings)
+{
+    constexpr int sizeLimit = 1024 * 1024;
+    const SettingsValues kept { "1,0,2,3,4,5", "1", "1", "0" };
+    const SettingsValues offered { "5,4,3,2,1,0", "0", "1", "1" };
+
+    // The offered values behind an element of padding, in a processor chunk of the given size.
+    const auto paddedChunk = [&] (int chunkSize)
+    {
+        const auto text = chunkTextFor (offered);
+        const juce::String open ("<root>\n<Padding>"), close ("</Padding>");
+        const auto rest = text.substring (7);
+        const auto numPaddingBytes = chunkSize - 9 - open.length() - close.length() - rest.getNumBytesAsUTF8();
+        auto chunk = plugin_state::makeProcessorChunk (open + juce::String::repeatedString ("x", (int) numPaddingBytes) + close + rest);
+        EXPECT_EQ (chunk.getSize(), (size_t) chunkSize);
+        return chunk;
+    };
+
+    const struct
+    {
+        int chunkSize;
+        const SettingsValues& expected;
+    } cases[] = { { sizeLimit, offered }, { sizeLimit + 1, kept } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("chunk of " + std::to_string (c.chunkSize) + " bytes");
+        auto instance = createInstance();
+        ASSERT_NE (instance, nullptr);
+
+        const auto projectState = wrapForHost (GetParam(), plugin_state::makeProcessorChunk (chunkTextFor (kept)));
+        instance->setStateInformation (projectState.getData(), (int) projectState.getSize());
+
+        const auto offeredState = wrapForHost (GetParam(), paddedChunk (c.chunkSize));
+        instance->setStateInformation (offeredState.getData(), (int) offeredState.getSize());
+
+        const auto saved = processorChunkIn (GetParam(), unwrapFromHost (GetParam(), getHostState (*instance)));
+        EXPECT_EQ (saved.toBase64Encoding(), plugin_state::makeProcessorChunk (chunkTextFor (c.expected)).toBase64Encoding());
+
+        HostedDeliverable::destroyInstance (std::move (instance));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Deliverables, DeliverableState,
                           testing::Values (HostedDeliverable::Format::vst2, HostedDeliverable::Format::vst3),
                           [] (const testing::TestParamInfo<HostedDeliverable::Format>& info)
