@@ -16,10 +16,10 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <time.h>
 #include <vector>
 
 using namespace Steinberg;
@@ -340,28 +340,37 @@ std::vector<char> componentState()
     return stream.getBytes();
 }
 
-/** Seconds for one setState of the bytes. */
+/** The calling thread's CPU time (setState does all its work on it): the ratios hold on a busy machine. */
+double threadCpuSeconds()
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double) now.tv_sec + (double) now.tv_nsec / 1e9;
+}
+
+/** CPU seconds for one setState of the bytes, or -1 when it fails. */
 double setState (const std::vector<char>& bytes)
 {
     SizedStream stream (bytes);
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = threadCpuSeconds();
     const auto result = plugin->component->setState (&stream);
-    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    const auto seconds = threadCpuSeconds() - start;
     return result == kResultOk ? seconds : -1.0;
 }
 
+/** The component's own state, its fastest load of many (the one least disturbed by other work;
+    the other states are compared by their fastest too). */
 double normalStateSeconds()
 {
     static const auto seconds = []
     {
         const auto state = componentState();
-        constexpr int numLoads = 2000;
-        double total = 0.0;
+        double fastest = 1.0;
 
-        for (int i = 0; i < numLoads; ++i)
-            total += setState (state);
+        for (int i = 0; i < 5000; ++i)
+            fastest = std::min (fastest, setState (state));
 
-        return total / numLoads;
+        return fastest;
     }();
 
     return seconds;
@@ -377,7 +386,7 @@ void Vst3SetState (benchmark::State& state, const char* kind)
 
     const auto bytes = std::strcmp (kind, "normal") == 0 ? componentState()
                      : presetFile (plugin->classId, std::strcmp (kind, "amplified") == 0 ? 10000 : 1);
-    double total = 0.0;
+    double fastest = 1.0e9;
 
     for (auto _ : state)
     {
@@ -390,14 +399,15 @@ void Vst3SetState (benchmark::State& state, const char* kind)
         }
 
         state.SetIterationTime (seconds);
-        total += seconds;
+        fastest = std::min (fastest, seconds);
     }
 
     state.counters["stateBytes"] = (double) bytes.size();
-    state.counters["timeVsNormal"] = total / (double) state.iterations() / normalStateSeconds();
+    state.counters["timeVsNormal"] = fastest / normalStateSeconds();
 }
 } // namespace
 
+// Timed by the calling thread's CPU time (the "Time" column).
 BENCHMARK_CAPTURE (Vst3SetState, ComponentState, "normal")->UseManualTime()->Unit (benchmark::kMicrosecond);
 // One "Comp" entry: the cost of the 64 KiB chunk itself.
 BENCHMARK_CAPTURE (Vst3SetState, PresetOneEntry, "single")->UseManualTime()->Unit (benchmark::kMillisecond);
