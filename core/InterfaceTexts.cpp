@@ -1,5 +1,7 @@
 #include "InterfaceTexts.h"
 
+#include "platform/Platform.h"
+
 #include <LinveroBinaryData.h>
 
 namespace
@@ -18,7 +20,7 @@ juce::String textFromResource (const char* data, int size)
 
 void loadInterfaceTexts()
 {
-    loadInterfaceTexts (juce::SystemStats::getDisplayLanguage());
+    loadInterfaceTexts (platform::getDisplayLanguage());
 }
 
 void loadInterfaceTexts (const juce::String& displayLanguage)

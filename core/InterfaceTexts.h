@@ -12,7 +12,8 @@
     current table for concurrent lookups.
 */
 
-/** Loads the English or German interface texts, by the display language, and makes them current. */
+/** Loads the English or German interface texts, by the system's display language
+    (platform::getDisplayLanguage), and makes them current. */
 void loadInterfaceTexts();
 
 /** Loads the German texts when the language name contains "de" (case-sensitive), else the English ones. */

@@ -6,6 +6,7 @@
 #include "MmcCommands.h"
 #include "editor/lookandfeel/NorlixLookAndFeel.h"
 #include "editor/main/PalvexAudioProcessorEditor.h"
+#include "platform/Platform.h"
 
 namespace
 {
@@ -206,7 +207,7 @@ void PalvexAudioProcessor::prepareToPlay (double newSampleRate, int)
         return;
     }
 
-    setActive (false, getRateRejectionText (newSampleRate, juce::SystemStats::getUserLanguage()));
+    setActive (false, getRateRejectionText (newSampleRate, platform::getUserLanguage()));
 }
 
 bool PalvexAudioProcessor::checkChannelLayout()

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the update check as the server's reply: decoding, the
 // untrusted XML parse and the choice of a newer version. A chosen entry must encode
 // above the running version and nothing may encode above it; version texts never fail.
+// Each of the first lines is also taken as a redirect's Location: it may lead only to https.
 // The parse runs on a small stack that holds the nesting the parse allows (16 levels
 // need some 20 kB) but not the hundreds of levels an input of a few kilobytes can
 // nest, so a way past the nesting limit shows as a stack overflow.
@@ -48,8 +49,17 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     const auto lines = juce::StringArray::fromLines (text);
 
+    const auto address = UpdateThread::getDefaultVersionListAddress().toString (true);
+
     for (int i = 0; i < juce::jmin (64, lines.size()); ++i)
+    {
         (void) parseVersionNumber (lines[i]);
+
+        const auto target = UpdateThread::getRedirectTarget (address, lines[i]);
+
+        if (target.isNotEmpty() && ! target.startsWithIgnoreCase ("https://"))
+            __builtin_trap();
+    }
 
     const juce::MemoryBlock reply (data, size);
     const auto versionList = SmallStackParse (reply).parse();

@@ -244,37 +244,107 @@ void UpdateThread::setStatusToResult (const char* resultKey, const juce::String&
 
 bool UpdateThread::fetchReply (const juce::String& address, const FetchLimits& limits, juce::MemoryBlock& reply)
 {
-    juce::WebInputStream stream (juce::URL (address), false);
-
-    // A redirect could lead off HTTPS (to http:// or ftp://), and JUCE gives no way
-    // to restrict the schemes that are followed, so none is followed.
-    stream.withConnectionTimeout (limits.connectionTimeoutMs)
-          .withNumRedirectsToFollow (0);
-
     {
         const juce::ScopedLock sl (streamLock);
+        fetchExpired = false;
+    }
 
-        if (threadShouldExit())
+    // connect() and read() can block for long on a server that trickles its reply.
+    const auto endTime = juce::Time::getMillisecondCounter() + (juce::uint32) limits.fetchTimeoutMs;
+    const Deadline deadline (limits.fetchTimeoutMs, [this] { expireFetch(); });
+
+    auto current = address;
+
+    for (int numRedirects = 0;; ++numRedirects)
+    {
+        // JUCE cannot restrict the schemes that curl follows (it would follow https to
+        // http or ftp), so the fetch follows redirects itself, each only to https.
+        juce::WebInputStream stream (juce::URL::createWithoutParsing (current), false);
+        stream.withConnectionTimeout (limits.connectionTimeoutMs)
+              .withNumRedirectsToFollow (0);
+
+        if (! startUsing (stream))
             return false;
 
-        activeStream = &stream;
+        juce::String location;
+        const auto complete = readReply (stream, endTime, limits.maxReplyBytes, reply, location);
+        stopUsing();
+
+        if (location.isEmpty())
+            return complete && ! threadShouldExit();
+
+        if (numRedirects == maxRedirects)
+            return false;
+
+        current = getRedirectTarget (current, location);
+
+        if (current.isEmpty())
+            return false;
     }
+}
 
-    bool complete;
+juce::String UpdateThread::getRedirectTarget (const juce::String& answeringAddress, const juce::String& location)
+{
+    const auto target = location.trim();
 
-    {
-        // connect() and read() can block for long on a server that trickles its reply.
-        const auto endTime = juce::Time::getMillisecondCounter() + (juce::uint32) limits.fetchTimeoutMs;
-        const Deadline deadline (limits.fetchTimeoutMs, [this] { cancelFetch(); });
-        complete = readReply (stream, endTime, limits.maxReplyBytes, reply);
-    }
+    if (target.isEmpty())
+        return {};
 
-    {
-        const juce::ScopedLock sl (streamLock);
-        activeStream = nullptr;
-    }
+    for (auto p = target.getCharPointer(); ! p.isEmpty(); ++p)
+        if (*p <= 0x20 || *p >= 0x7f)
+            return {};
 
-    return complete && ! threadShouldExit();
+    const auto schemeEnd = answeringAddress.indexOf ("://");
+    const auto pathStart = answeringAddress.indexOfAnyOf ("/?#", schemeEnd < 0 ? 0 : schemeEnd + 3);
+    const auto origin = pathStart < 0 ? answeringAddress : answeringAddress.substring (0, pathStart);
+    const auto withoutFragment = answeringAddress.upToFirstOccurrenceOf ("#", false, false);
+    const auto withoutQuery = withoutFragment.upToFirstOccurrenceOf ("?", false, false);
+
+    // A scheme is letters, digits, "+", "-" and "." before a ":" that comes before any "/", "?" or "#".
+    const auto colon = target.indexOfChar (':');
+    const auto firstSeparator = target.indexOfAnyOf ("/?#");
+    const auto hasScheme = colon > 0 && (firstSeparator < 0 || colon < firstSeparator)
+                           && target.substring (0, colon).containsOnly ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-.");
+
+    juce::String resolved;
+
+    if (hasScheme)
+        resolved = target;
+    else if (target.startsWith ("//"))
+        resolved = answeringAddress.substring (0, juce::jmax (0, schemeEnd)) + ":" + target;
+    else if (target.startsWithChar ('/'))
+        resolved = origin + target;
+    else if (target.startsWithChar ('?'))
+        resolved = withoutQuery + target;
+    else if (target.startsWithChar ('#'))
+        resolved = withoutFragment;
+    else if (pathStart < 0 || withoutQuery.length() <= pathStart)
+        resolved = origin + "/" + target;
+    else
+        resolved = withoutQuery.upToLastOccurrenceOf ("/", true, false) + target;
+
+    // Only https, and with a host.
+    if (! resolved.startsWithIgnoreCase ("https://") || resolved.length() <= 8 || juce::String ("/?#").containsChar (resolved[8]))
+        return {};
+
+    return resolved;
+}
+
+bool UpdateThread::startUsing (juce::WebInputStream& stream)
+{
+    const juce::ScopedLock sl (streamLock);
+
+    if (threadShouldExit() || fetchExpired)
+        return false;
+
+    activeStream = &stream;
+    return true;
+}
+
+void UpdateThread::stopUsing()
+{
+    const juce::ScopedLock sl (streamLock);
+    activeStream = nullptr;
 }
 
 void UpdateThread::cancelFetch()
@@ -285,12 +355,28 @@ void UpdateThread::cancelFetch()
         activeStream->cancel();
 }
 
-bool UpdateThread::readReply (juce::WebInputStream& stream, juce::uint32 deadline, int maxReplyBytes, juce::MemoryBlock& reply)
+void UpdateThread::expireFetch()
+{
+    const juce::ScopedLock sl (streamLock);
+    fetchExpired = true;
+
+    if (activeStream != nullptr)
+        activeStream->cancel();
+}
+
+bool UpdateThread::readReply (juce::WebInputStream& stream, juce::uint32 deadline, int maxReplyBytes,
+                              juce::MemoryBlock& reply, juce::String& redirectLocation)
 {
     if (! stream.connect (nullptr))
         return false;
 
     const auto status = stream.getStatusCode();
+
+    if (status == 301 || status == 302 || status == 303 || status == 307 || status == 308)
+    {
+        redirectLocation = stream.getResponseHeaders()["Location"];
+        return false;
+    }
 
     if (status < 200 || status > 299)
         return false;

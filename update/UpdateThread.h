@@ -24,10 +24,11 @@ extern bool updateCheckStarted;
     happens at most once per process and not at all after a manual one; a manual
     check starts whenever none is running.
 
-    The reply is untrusted: the fetch follows no redirect, accepts only a 2xx
-    status, ends after a bounded time (a helper thread cancels it at the deadline)
-    and at a bounded size, and the bytes are decoded and parsed without trusting them. stopUpdateCheck() cancels a fetch in progress, so the thread
-    always ends by itself and is never killed.
+    The reply is untrusted: the fetch follows at most maxRedirects redirects, each
+    only to https, accepts only a 2xx status, ends after a bounded time (a helper
+    thread cancels it at the deadline, redirects included) and at a bounded size,
+    and the bytes are decoded and parsed without trusting them. stopUpdateCheck()
+    cancels a fetch in progress, so the thread always ends by itself and is never killed.
 
     Threads: run() on the update thread; getStatusText() on any thread;
     stopUpdateCheck() and the destructor on the thread that unloads the plug-in;
@@ -87,6 +88,13 @@ public:
     /** One check. */
     void run() override;
 
+    /** The most redirects one fetch follows (JUCE's default). */
+    static constexpr int maxRedirects = 5;
+
+    /** The address that a redirect's Location leads to, resolved against the address that
+        answered with it; empty unless it is an https address. Any thread. */
+    static juce::String getRedirectTarget (const juce::String& answeringAddress, const juce::String& location);
+
     /** The bounds of one fetch. */
     struct FetchLimits
     {
@@ -108,8 +116,12 @@ private:
     UpdateThread();
 
     bool fetchReply (const juce::String& address, const FetchLimits& limits, juce::MemoryBlock& reply);
-    bool readReply (juce::WebInputStream& stream, juce::uint32 deadline, int maxReplyBytes, juce::MemoryBlock& reply);
+    bool readReply (juce::WebInputStream& stream, juce::uint32 deadline, int maxReplyBytes,
+                    juce::MemoryBlock& reply, juce::String& redirectLocation);
+    bool startUsing (juce::WebInputStream& stream);
+    void stopUsing();
     void cancelFetch();
+    void expireFetch();
     void setStatusToResult (const char* resultKey, const juce::String& timeStamp);
 
     UpdateCheckFinishedListener* listener = nullptr;
@@ -124,6 +136,7 @@ private:
 
     juce::CriticalSection streamLock;
     juce::WebInputStream* activeStream = nullptr;
+    bool fetchExpired = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UpdateThread)
 };

@@ -54,4 +54,16 @@ std::unique_ptr<MidiOutputPort> openMidiOutput (const juce::String& identifier)
 
     return {};
 }
+
+juce::String getDisplayLanguage()
+{
+    static const auto language = juce::SystemStats::getDisplayLanguage();
+    return language;
+}
+
+juce::String getUserLanguage()
+{
+    static const auto language = juce::SystemStats::getUserLanguage();
+    return language;
+}
 } // namespace platform

@@ -1,4 +1,5 @@
 #include "core/InterfaceTexts.h"
+#include "platform/Platform.h"
 
 #include <LinveroBinaryData.h>
 
@@ -181,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P (DisplayLanguages, InterfaceTextLanguage,
 TEST (InterfaceTexts, DefaultChoiceFollowsSystemDisplayLanguage)
 {
     loadInterfaceTexts();
-    const auto german = juce::SystemStats::getDisplayLanguage().contains ("de");
+    const auto german = platform::getDisplayLanguage().contains ("de");
     EXPECT_EQ (juce::translate ("Info"), german ? utf8 ("Info-Menü") : juce::String ("Info"));
 }
 

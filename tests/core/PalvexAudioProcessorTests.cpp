@@ -2,13 +2,21 @@
 #include "core/PalvexAudioProcessor.h"
 #include "editor/lookandfeel/NorlixLookAndFeel.h"
 #include "editor/main/PalvexAudioProcessorEditor.h"
+#include "platform/Platform.h"
 #include "support/AllocationGuard.h"
 #include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <clocale>
+#include <locale.h>
+#include <mutex>
+#include <optional>
 #include <random>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -127,7 +135,7 @@ TEST (PalvexAudioProcessorTest, RejectionTexts)
 
     PalvexAudioProcessor processor;
     processor.prepareToPlay (22050.0, 512);
-    EXPECT_EQ (processor.getInactiveText(), PalvexAudioProcessor::getRateRejectionText (22050.0, juce::SystemStats::getUserLanguage()));
+    EXPECT_EQ (processor.getInactiveText(), PalvexAudioProcessor::getRateRejectionText (22050.0, platform::getUserLanguage()));
 }
 
 TEST (PalvexAudioProcessorTest, LayoutCheck)
@@ -289,6 +297,137 @@ TEST (PalvexAudioProcessorTest, StateLoadsWhileTheAudioThreadRuns)
     stop = true;
     audio.join();
     SUCCEED();
+}
+
+/** Sets an environment variable for the life of the object. */
+class ScopedEnvironmentVariable
+{
+public:
+    ScopedEnvironmentVariable (const char* nameToSet, const char* value) : name (nameToSet)
+    {
+        if (const auto* previous = std::getenv (name))
+            saved = previous;
+
+        setenv (name, value, 1);
+    }
+
+    ~ScopedEnvironmentVariable()
+    {
+        if (saved.has_value())
+            setenv (name, saved->c_str(), 1);
+        else
+            unsetenv (name);
+    }
+
+private:
+    const char* name;
+    std::optional<std::string> saved;
+};
+
+// Hosts build instances on threads of their own and prepare them on any thread. JUCE's
+// Linux wrappers take the message-manager lock to build and delete an instance, and so
+// does each thread here; prepareToPlay takes none, and a rejected rate asks for the
+// user's language. Each thread also asks for both languages at once when it starts,
+// so that the first lookups in the process happen together.
+TEST (PalvexAudioProcessorTest, InstancesBuiltOnManyThreadsLeaveTheProcessLocaleAlone)
+{
+    // The environment names an installed locale other than the process's own ("C"), so
+    // that switching the process to the environment's locale, even for a moment, shows.
+    const ScopedEnvironmentVariable environmentLocale ("LC_ALL", "C.UTF-8");
+
+    if (auto installed = newlocale (LC_ALL_MASK, "C.UTF-8", (locale_t) 0))
+        freelocale (installed);
+    else
+        FAIL() << "the C.UTF-8 locale is not installed";
+
+    const std::string localeBefore = std::setlocale (LC_ALL, nullptr);
+    ASSERT_NE (localeBefore, "C.UTF-8");
+
+    constexpr int numThreads = 8;
+    constexpr int instancesPerThread = 6;
+
+    std::atomic<bool> hostsDone { false };
+    std::atomic<int> numLocaleChanges { 0 };
+
+    std::thread watcher ([&]
+    {
+        while (! hostsDone)
+        {
+            if (localeBefore != std::setlocale (LC_ALL, nullptr))
+                ++numLocaleChanges;
+
+            std::this_thread::yield();
+        }
+    });
+
+    std::atomic<int> numWaiting { 0 };
+    std::atomic<int> numFinished { 0 };
+    std::mutex resultLock;
+    juce::StringArray displayLanguages, userLanguages, rejectionTexts;
+
+    std::vector<std::thread> hosts;
+
+    for (int t = 0; t < numThreads; ++t)
+    {
+        hosts.emplace_back ([&]
+        {
+            ++numWaiting;
+
+            while (numWaiting < numThreads)
+                std::this_thread::yield();
+
+            const auto display = platform::getDisplayLanguage();
+            const auto user = platform::getUserLanguage();
+
+            for (int i = 0; i < instancesPerThread; ++i)
+            {
+                std::unique_ptr<PalvexAudioProcessor> processor;
+
+                {
+                    const juce::MessageManagerLock mml;
+                    processor = std::make_unique<PalvexAudioProcessor>();
+                }
+
+                processor->prepareToPlay (22050.0, 512);
+                const auto text = processor->getInactiveText();
+
+                {
+                    const juce::MessageManagerLock mml;
+                    processor.reset();
+                }
+
+                const std::lock_guard<std::mutex> sl (resultLock);
+                rejectionTexts.addIfNotAlreadyThere (text);
+            }
+
+            {
+                const std::lock_guard<std::mutex> sl (resultLock);
+                displayLanguages.addIfNotAlreadyThere (display);
+                userLanguages.addIfNotAlreadyThere (user);
+            }
+
+            ++numFinished;
+        });
+    }
+
+    // The message thread serves the threads' lock requests meanwhile.
+    while (numFinished < numThreads)
+        testing_support::pumpMessages (5);
+
+    for (auto& host : hosts)
+        host.join();
+
+    hostsDone = true;
+    watcher.join();
+
+    EXPECT_EQ (numLocaleChanges.load(), 0);
+    EXPECT_EQ (std::string (std::setlocale (LC_ALL, nullptr)), localeBefore);
+
+    // C.UTF-8 names no language: English everywhere.
+    EXPECT_EQ (displayLanguages, juce::StringArray ("en"));
+    EXPECT_EQ (userLanguages, juce::StringArray ("en"));
+    EXPECT_EQ (rejectionTexts, juce::StringArray ("The samplerate 22.05 kHz is not supported."));
+    EXPECT_EQ (juce::translate ("Info"), "Info");
 }
 
 TEST (PalvexAudioProcessorTest, SharedLookAndFeelLivesWithTheProcessors)

@@ -107,6 +107,80 @@ juce::String entry (const juce::String& version, const juce::String& url)
     return "<entry versionstring=\"" + version + "\" downloadurl=\"" + url + "\"/>";
 }
 
+SelfSignedHttpsServer::SelfSignedHttpsServer()
+{
+    folder = testing_support::makeUniqueTemporaryFolder ("linvero-tls-");
+}
+
+SelfSignedHttpsServer::~SelfSignedHttpsServer()
+{
+    process.kill();
+    folder.deleteRecursively();
+}
+
+bool SelfSignedHttpsServer::start (const juce::String& body)
+{
+    const auto cert = folder.getChildFile ("cert.pem");
+    const auto key = folder.getChildFile ("key.pem");
+    const auto bodyFile = folder.getChildFile ("body.xml");
+    const auto script = folder.getChildFile ("server.py");
+
+    juce::ChildProcess openssl;
+
+    if (! openssl.start (juce::StringArray { "openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                                             "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
+                                             "-keyout", key.getFullPathName(), "-out", cert.getFullPathName() })
+        || ! openssl.waitForProcessToFinish (20000) || openssl.getExitCode() != 0)
+        return false;
+
+    bodyFile.replaceWithText (body);
+    script.replaceWithText (R"(
+import socket, ssl, sys
+context = ssl.SSLContext (ssl.PROTOCOL_TLS_SERVER)
+context.load_cert_chain (sys.argv[1], sys.argv[2])
+body = open (sys.argv[3], "rb").read()
+listener = socket.socket()
+listener.bind (("127.0.0.1", 0))
+listener.listen (1)
+listener.settimeout (30)
+print (listener.getsockname()[1], flush=True)
+connection, _ = listener.accept()
+try:
+    tls = context.wrap_socket (connection, server_side=True)
+    tls.recv (4096)
+    tls.sendall (b"HTTP/1.1 200 OK\r\nContent-Length: " + str (len (body)).encode() + b"\r\nConnection: close\r\n\r\n" + body)
+    print ("served", flush=True)
+except ssl.SSLError as e:
+    print ("handshake failed:", e.reason, flush=True)
+)");
+
+    if (! process.start (juce::StringArray { "python3", script.getFullPathName(), cert.getFullPathName(),
+                                             key.getFullPathName(), bodyFile.getFullPathName() }))
+        return false;
+
+    juce::String firstLine;
+    char c = 0;
+
+    while (process.readProcessOutput (&c, 1) == 1 && c != '\n')
+        firstLine << c;
+
+    port = firstLine.trim().getIntValue();
+    return port > 0;
+}
+
+juce::URL SelfSignedHttpsServer::getAddress() const
+{
+    return juce::URL ("https://127.0.0.1:" + juce::String (port) + "/Software_Versions/software-versions.xml");
+}
+
+juce::String SelfSignedHttpsServer::finish()
+{
+    if (! process.waitForProcessToFinish (30000))
+        process.kill();
+
+    return process.readAllProcessOutput().trim();
+}
+
 void UpdateCheckTest::SetUp()
 {
     ASSERT_TRUE (server.start());

@@ -68,6 +68,34 @@ juce::String versionList (const juce::String& productContent, const juce::String
 /** One entry of a version list. */
 juce::String entry (const juce::String& version, const juce::String& url);
 
+/** One HTTPS connection served by Python with a self-signed certificate, which a
+    client that verifies certificates refuses. */
+class SelfSignedHttpsServer
+{
+public:
+    SelfSignedHttpsServer();
+    ~SelfSignedHttpsServer();
+
+    /** Makes the certificate and starts the server; false when the tools are missing. */
+    bool start (const juce::String& body);
+
+    /** The address of the version list on this server. */
+    juce::URL getAddress() const;
+
+    /** This server's port. */
+    int getPort() const { return port; }
+
+    /** What the server reported about its one connection. */
+    juce::String finish();
+
+private:
+    juce::File folder;
+    juce::ChildProcess process;
+    int port = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (SelfSignedHttpsServer)
+};
+
 /** A check started by hand against the local server, with the listener in the slot. */
 class UpdateCheckTest : public ::testing::Test
 {

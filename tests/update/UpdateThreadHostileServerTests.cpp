@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -97,7 +98,8 @@ struct HostileCase
     LocalHttpServer::Behaviour behaviour;
     int httpStatus;
     std::string body;
-    const char* location;    // a Location header; {other} stands for the other server's port, {file} for a local file
+    const char* location;    // a Location header; {other} stands for the other server's port, {https} for an
+                             // HTTPS server's port (its certificate is not trusted), {file} for a local file
     juce::int64 padding;     // see LocalHttpServer::setPadding
     int pieceBytes, pauseMs; // see LocalHttpServer::setPacing
     bool abandoned;          // the check gives up before the server has sent the whole reply
@@ -133,6 +135,9 @@ const HostileCase hostileCases[] = {
     { "RedirectToFtp", reply, 301, newerList(), "Location: ftp://127.0.0.1:{other}/software-versions.xml", 0, 0, 0, false, false, Result::error, nullptr },
     { "RedirectToFile", reply, 307, newerList(), "Location: file://{file}", 0, 0, 0, false, false, Result::error, nullptr },
     { "RedirectWithinTheServer", reply, 308, newerList(), "Location: /Software_Versions/elsewhere.xml", 0, 0, 0, false, false, Result::error, nullptr },
+    // Followed to the HTTPS server, whose certificate is then refused (the tests' own server speaks plain HTTP).
+    { "RedirectToHttps", reply, 301, newerList(), "Location: https://127.0.0.1:{https}/Software_Versions/software-versions.xml",
+      0, 0, 0, false, false, Result::error, nullptr },
     { "ServerError", reply, 500, newerList(), nullptr, 0, 0, 0, false, false, Result::error, nullptr },
 };
 
@@ -172,8 +177,21 @@ protected:
         folder.deleteRecursively();
     }
 
+    static bool redirectsToHttps (const HostileCase& c)
+    {
+        return c.location != nullptr && juce::String (c.location).contains ("{https}");
+    }
+
     void serveCase (const HostileCase& c)
     {
+        if (redirectsToHttps (c))
+        {
+            https = std::make_unique<SelfSignedHttpsServer>();
+
+            if (! https->start (newerList()))
+                GTEST_SKIP() << "openssl or python3 is not available";
+        }
+
         server.setBehaviour (c.behaviour);
         server.setReplyBytes (c.httpStatus, c.body);
         server.setPadding (c.padding);
@@ -182,6 +200,7 @@ protected:
         if (c.location != nullptr)
             server.setExtraHeader (juce::String (c.location)
                                        .replace ("{other}", juce::String (other.getPort()))
+                                       .replace ("{https}", juce::String (https != nullptr ? https->getPort() : 0))
                                        .replace ("{file}", localList.getFullPathName()));
     }
 
@@ -207,6 +226,7 @@ protected:
     static constexpr juce::int64 boundedBytes = 32 * 1024 * 1024;
 
     LocalHttpServer other;
+    std::unique_ptr<SelfSignedHttpsServer> https;
     juce::File folder, localList;
 };
 
@@ -214,6 +234,9 @@ TEST_P (HostileServer, EndsWithTheRightStatusAndBoundedMemory)
 {
     const auto& c = std::get<0> (GetParam());
     serveCase (c);
+
+    if (IsSkipped())
+        return;
 
     if (std::get<1> (GetParam()) == Ending::byItself)
     {
@@ -231,6 +254,12 @@ TEST_P (HostileServer, EndsWithTheRightStatusAndBoundedMemory)
 
         EXPECT_EQ (listener.numCalls, 1);
         expectStatus (listener.statusWhenTold, english, c.result);
+
+        if (redirectsToHttps (c))
+        {
+            const auto report = https->finish();
+            EXPECT_TRUE (report.startsWith ("handshake failed")) << "followed, and the certificate checked: " << report;
+        }
     }
     else
     {
@@ -261,8 +290,8 @@ TEST_P (HostileServer, EndsWithTheRightStatusAndBoundedMemory)
     }
 
     expectNoDialogUnlessNewer (c);
-    EXPECT_EQ (server.getNumConnections(), 1) << "no second request, no redirect followed";
-    EXPECT_EQ (other.getNumConnections(), 0) << "no redirect followed";
+    EXPECT_EQ (server.getNumConnections(), 1) << "no second request, no redirect followed back to it";
+    EXPECT_EQ (other.getNumConnections(), 0) << "no redirect followed off https";
     EXPECT_LT (server.getNumBytesSent(), boundedBytes);
 
     if (c.abandoned)

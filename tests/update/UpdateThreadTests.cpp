@@ -154,6 +154,56 @@ TEST (VersionListAddress, IsHttpsOnTheUpdateServerWithTheFixedPath)
 }
 
 //==============================================================================
+struct RedirectCase
+{
+    const char* name;
+    const char* answeringAddress;
+    const char* location;
+    const char* target; // "": refused
+};
+
+const RedirectCase redirectCases[] = {
+    { "HttpsToHttps", "https://updates.example/Software_Versions/software-versions.xml", "https://mirror.example/list.xml", "https://mirror.example/list.xml" },
+    { "HttpsSchemeInCapitals", "https://updates.example/a", "HTTPS://mirror.example/list.xml", "HTTPS://mirror.example/list.xml" },
+    { "BlanksAroundTrimmed", "https://updates.example/a", "  https://mirror.example/list.xml \t", "https://mirror.example/list.xml" },
+    { "PathOnTheSameServer", "https://updates.example:8443/Software_Versions/software-versions.xml?x=1", "/moved/list.xml", "https://updates.example:8443/moved/list.xml" },
+    { "RelativePath", "https://updates.example/Software_Versions/software-versions.xml?x=1", "elsewhere.xml", "https://updates.example/Software_Versions/elsewhere.xml" },
+    { "RelativePathOnAServerWithoutPath", "https://updates.example", "list.xml", "https://updates.example/list.xml" },
+    { "QueryOnly", "https://updates.example/list.xml?x=1#top", "?x=2", "https://updates.example/list.xml?x=2" },
+    { "SchemeRelativeKeepsHttps", "https://updates.example/a", "//mirror.example/list.xml", "https://mirror.example/list.xml" },
+    { "HttpsToHttp", "https://updates.example/a", "http://updates.example/a", "" },
+    { "HttpsToFtp", "https://updates.example/a", "ftp://updates.example/a", "" },
+    { "HttpsToFile", "https://updates.example/a", "file:///etc/passwd", "" },
+    { "HttpsToScript", "https://updates.example/a", "javascript:alert(1)", "" },
+    { "HttpsWithoutSlashes", "https://updates.example/a", "https:mirror.example/list.xml", "" },
+    { "HttpsWithoutHost", "https://updates.example/a", "https:///list.xml", "" },
+    { "Empty", "https://updates.example/a", "", "" },
+    { "BlankInside", "https://updates.example/a", "https://mirror.example/a b", "" },
+    { "NonAscii", "https://updates.example/a", "https://mirror.example/\xc3\xa4", "" },
+    { "PathOnAPlainHttpServer", "http://127.0.0.1:8080/Software_Versions/software-versions.xml", "/elsewhere.xml", "" },
+    { "SchemeRelativeFromPlainHttp", "http://127.0.0.1:8080/a", "//mirror.example/list.xml", "" },
+    { "PlainHttpToHttps", "http://127.0.0.1:8080/a", "https://127.0.0.1:8443/list.xml", "https://127.0.0.1:8443/list.xml" },
+};
+
+void PrintTo (const RedirectCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RedirectTarget : public ::testing::TestWithParam<RedirectCase>
+{
+};
+
+TEST_P (RedirectTarget, LeadsOnlyToHttps)
+{
+    const auto& c = GetParam();
+    EXPECT_EQ (UpdateThread::getRedirectTarget (c.answeringAddress, juce::String::fromUTF8 (c.location)), c.target);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, RedirectTarget, ::testing::ValuesIn (redirectCases),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+//==============================================================================
 /** A version list whose entry holds elements nested to the given total depth. */
 std::string nestedList (int depth)
 {
@@ -308,92 +358,6 @@ TEST_F (UpdateCheckTest, AManualCheckAfterAStoppedOneRunsAgain)
 }
 
 //==============================================================================
-/** One HTTPS connection served by Python with a self-signed certificate. */
-class SelfSignedHttpsServer
-{
-public:
-    SelfSignedHttpsServer()
-    {
-        folder = testing_support::makeUniqueTemporaryFolder ("linvero-tls-");
-    }
-
-    ~SelfSignedHttpsServer()
-    {
-        process.kill();
-        folder.deleteRecursively();
-    }
-
-    /** Makes the certificate and starts the server; false when the tools are missing. */
-    bool start (const juce::String& body)
-    {
-        const auto cert = folder.getChildFile ("cert.pem");
-        const auto key = folder.getChildFile ("key.pem");
-        const auto bodyFile = folder.getChildFile ("body.xml");
-        const auto script = folder.getChildFile ("server.py");
-
-        juce::ChildProcess openssl;
-
-        if (! openssl.start (juce::StringArray { "openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                                                 "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1",
-                                                 "-keyout", key.getFullPathName(), "-out", cert.getFullPathName() })
-            || ! openssl.waitForProcessToFinish (20000) || openssl.getExitCode() != 0)
-            return false;
-
-        bodyFile.replaceWithText (body);
-        script.replaceWithText (R"(
-import socket, ssl, sys
-context = ssl.SSLContext (ssl.PROTOCOL_TLS_SERVER)
-context.load_cert_chain (sys.argv[1], sys.argv[2])
-body = open (sys.argv[3], "rb").read()
-listener = socket.socket()
-listener.bind (("127.0.0.1", 0))
-listener.listen (1)
-listener.settimeout (30)
-print (listener.getsockname()[1], flush=True)
-connection, _ = listener.accept()
-try:
-    tls = context.wrap_socket (connection, server_side=True)
-    tls.recv (4096)
-    tls.sendall (b"HTTP/1.1 200 OK\r\nContent-Length: " + str (len (body)).encode() + b"\r\nConnection: close\r\n\r\n" + body)
-    print ("served", flush=True)
-except ssl.SSLError as e:
-    print ("handshake failed:", e.reason, flush=True)
-)");
-
-        if (! process.start (juce::StringArray { "python3", script.getFullPathName(), cert.getFullPathName(),
-                                                 key.getFullPathName(), bodyFile.getFullPathName() }))
-            return false;
-
-        juce::String firstLine;
-        char c = 0;
-
-        while (process.readProcessOutput (&c, 1) == 1 && c != '\n')
-            firstLine << c;
-
-        port = firstLine.trim().getIntValue();
-        return port > 0;
-    }
-
-    juce::URL getAddress() const
-    {
-        return juce::URL ("https://127.0.0.1:" + juce::String (port) + "/Software_Versions/software-versions.xml");
-    }
-
-    /** What the server reported about its one connection. */
-    juce::String finish()
-    {
-        if (! process.waitForProcessToFinish (30000))
-            process.kill();
-
-        return process.readAllProcessOutput().trim();
-    }
-
-private:
-    juce::File folder;
-    juce::ChildProcess process;
-    int port = 0;
-};
-
 TEST_F (UpdateCheckTest, AnUntrustedCertificateIsRejected)
 {
     SelfSignedHttpsServer https;
