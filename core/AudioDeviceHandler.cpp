@@ -193,9 +193,16 @@ void AudioDeviceHandler::run()
 
             sendChangeMessage();
         }
+        else if (current == DeviceState::Routing)
+        {
+            // The host prepared again: the device follows its format, and only a new one reopens it.
+            if (getFormat() != openFormat)
+                reopenForFormat();
+        }
         else if (current == DeviceState::NoDevice || (current == DeviceState::DeviceFound && ! hasOpenDevice()))
         {
             probeDevice (false);
+            resumeRoutingIfFound();
         }
     }
 
@@ -276,6 +283,7 @@ void AudioDeviceHandler::probeDevice (bool force)
         else
         {
             setState (DeviceState::NoDevice);
+            resumeRouting = false;
 
             if (midiEnabled)
                 syncDeviceLock();
@@ -411,6 +419,7 @@ bool AudioDeviceHandler::openForRouting (juce::String& error)
         if (error.isEmpty())
         {
             deviceManager.addAudioCallback (this);
+            openFormat = format;
             opened = true;
         }
     }
@@ -421,6 +430,51 @@ bool AudioDeviceHandler::openForRouting (juce::String& error)
 
     postRegisterMessage (true);
     return opened;
+}
+
+void AudioDeviceHandler::reopenForFormat()
+{
+    reopening = true;
+    closeDevice (false);
+    reopening = false;
+
+    // A device that stopped by itself meanwhile has ended routing.
+    if (getState() != DeviceState::Routing)
+        return;
+
+    if (! isFormatSupported())
+    {
+        if (compareAndSetState (DeviceState::Routing, DeviceState::FormatNotSupported))
+        {
+            resumeRouting = true;
+            sendChangeMessage();
+        }
+
+        return;
+    }
+
+    // The device's start empties the FIFO and sizes it to the new channel count.
+    juce::String error;
+
+    if (! openForRouting (error))
+    {
+        keepError (error);
+
+        if (compareAndSetState (DeviceState::Routing, DeviceState::NoDevice))
+            sendChangeMessage();
+    }
+}
+
+void AudioDeviceHandler::resumeRoutingIfFound()
+{
+    if (getState() != DeviceState::DeviceFound || ! resumeRouting.exchange (false))
+        return;
+
+    // As a request for Routing would, unless another request has come since the probe.
+    auto expected = packStates (DeviceState::DeviceFound, DeviceState::NoRequest);
+
+    if (states.compare_exchange_strong (expected, packStates (DeviceState::DeviceFound, DeviceState::Routing)))
+        notify();
 }
 
 void AudioDeviceHandler::closeDevice (bool syncMidi)
@@ -597,6 +651,10 @@ void AudioDeviceHandler::audioDeviceStopped()
         return;
 
     deviceRunning = false;
+
+    if (reopening.load() && juce::Thread::getCurrentThread() == this)
+        return;
+
     setState (DeviceState::NoDevice);
     sendChangeMessage();
 }

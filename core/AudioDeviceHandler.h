@@ -17,8 +17,9 @@
     from a per-channel sample FIFO.
 
     Its thread ("USB Audio Device Handler") sleeps until notified and then
-    probes, opens or closes; the processor's timer runs a forced probe on the
-    message thread. Every change of state it makes is broadcast (change
+    probes, opens or closes, and reopens the device while routing when the
+    host's format has changed; the processor's timer runs a forced probe on
+    the message thread. Every change of state it makes is broadcast (change
     message, delivered on the message thread).
 
     Threads:
@@ -26,7 +27,7 @@
     - setFormat: the host's preparing thread;
     - requestState, forceProbe, getDisplayName, changeListenerCallback: message thread
       (getDisplayName also under the message-manager lock, for an editor being built);
-    - run with its probes, openings and closings: the device-link thread;
+    - run with its probes, openings, reopenings and closings: the device-link thread;
     - pushAudio and pushSamples: the host's audio thread;
     - the audio-device callbacks: the device's callback thread (audioDeviceAboutToStart
       and audioDeviceStopped: the thread that starts or stops the device);
@@ -71,7 +72,8 @@ public:
                                            const juce::AudioIODeviceCallbackContext& context) override;
     /** Empties the FIFO and sizes it to the device's active outputs. */
     void audioDeviceAboutToStart (juce::AudioIODevice* device) override;
-    /** Routing ended (switched off, or the device stopped): state NoDevice, change message. */
+    /** Routing ended (switched off, or the device stopped): state NoDevice, change message.
+        The thread's own closing for a reopening keeps the state. */
     void audioDeviceStopped() override;
     /** Keeps the device's error report. */
     void audioDeviceError (const juce::String& message) override;
@@ -80,7 +82,8 @@ public:
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     //==============================================================================
-    /** Stores the channel count and rate to route with and wakes the thread. */
+    /** Stores the channel count and rate to route with and wakes the thread, which reopens
+        the device at a new format while routing. */
     void setFormat (juce::int64 channels, int newSampleRate);
     /** True for 2 or 6 channels at 44100 to 96000 Hz. */
     bool isFormatSupported() const;
@@ -132,6 +135,9 @@ private:
     {
         juce::int64 channels;
         int sampleRate;
+
+        bool operator== (const Format& other) const noexcept { return channels == other.channels && sampleRate == other.sampleRate; }
+        bool operator!= (const Format& other) const noexcept { return ! operator== (other); }
     };
 
     struct ListenerToken;
@@ -141,6 +147,8 @@ private:
     bool searchAndTryDriver();
     bool startRouting();
     bool openForRouting (juce::String& error);
+    void reopenForFormat();
+    void resumeRoutingIfFound();
     void closeDevice (bool syncMidi);
     void syncDeviceLock();
     bool hasOpenDevice();
@@ -154,6 +162,12 @@ private:
 
     juce::int64 channelCount = 0;
     int sampleRate = 0;
+    // The format of the last opening for routing; the device-link thread only.
+    Format openFormat { 0, 0 };
+    // Set by the thread while it closes the device to reopen it.
+    std::atomic<bool> reopening { false };
+    // Routing was closed for an unsupported format; it starts again once the device is found with a supported one.
+    std::atomic<bool> resumeRouting { false };
     juce::CriticalSection deviceManagerLock;
     platform::AsioDeviceManager deviceManager;
     juce::CriticalSection nameLock;

@@ -2,6 +2,8 @@
 
 #include "platform/Platform.h"
 
+#include <algorithm>
+
 using namespace device_link_testing;
 
 namespace
@@ -499,17 +501,143 @@ TEST_F (DeviceLinkStates, RoutingRequestedWhileAbsentIsDroppedWhenTheDeviceIsFou
     EXPECT_EQ (handler->getState(), DeviceState::DeviceFound) << "routing does not start";
 }
 
-TEST_F (DeviceLinkStates, SetFormatWhileRoutingKeepsTheOpenDevice)
+//==============================================================================
+// The host prepares again while routing runs (48000 Hz, 2 channels).
+
+struct FormatChangeCase
+{
+    const char* name;
+    juce::int64 channels;
+    int rate;
+    bool supported;
+    bool reopens;
+};
+
+std::ostream& operator<< (std::ostream& os, const FormatChangeCase& c) { return os << c.name; }
+
+class DeviceLinkFormatChange : public DeviceLinkStates,
+                               public testing::WithParamInterface<FormatChangeCase>
+{
+protected:
+    /** Whether the most recent opening recorded the format and is playing. */
+    static bool recordingIsAt (int channels, int rate)
+    {
+        const auto recording = simulation().getLastRecording (vespinDriver);
+        return recording.sampleRate == rate && recording.audio.getNumChannels() == channels
+               && recording.audio.getNumSamples() > 0;
+    }
+
+    /** Pushes a block whose channel c holds (c + 1) / 8 and waits until the device has played it. */
+    bool pushedBlockIsPlayed (int channels)
+    {
+        juce::AudioBuffer<float> block (channels, 256);
+
+        for (int c = 0; c < channels; ++c)
+            juce::FloatVectorOperations::fill (block.getWritePointer (c), (float) (c + 1) / 8.0f, 256);
+
+        handler->pushAudio (block);
+
+        for (int attempt = 0; attempt < 100; ++attempt)
+        {
+            const auto recording = simulation().getLastRecording (vespinDriver);
+            bool all = recording.audio.getNumChannels() == channels;
+
+            for (int c = 0; all && c < channels; ++c)
+            {
+                const auto* samples = recording.audio.getReadPointer (c);
+                all = std::find (samples, samples + recording.audio.getNumSamples(), (float) (c + 1) / 8.0f)
+                      != samples + recording.audio.getNumSamples();
+            }
+
+            if (all)
+                return true;
+
+            testing_support::pumpMessages (100);
+        }
+
+        return false;
+    }
+};
+
+TEST_P (DeviceLinkFormatChange, DeviceFollowsTheHostFormat)
+{
+    const auto& c = GetParam();
+    reachRouting();
+    ASSERT_TRUE (testing_support::pumpMessagesUntil ([] { return recordingIsAt (2, 48000); }, 10000));
+    const auto openings = simulation().getNumOpenings (vespinDriver);
+    const auto playedBefore = simulation().getLastRecording (vespinDriver).audio.getNumSamples();
+
+    handler->setFormat (c.channels, c.rate);
+
+    if (! c.supported)
+    {
+        ASSERT_TRUE (waitForState (*handler, DeviceState::FormatNotSupported));
+        ASSERT_TRUE (testing_support::pumpMessagesUntil ([] { return simulation().getNumRunningDevices (vespinDriver) == 0; }, 10000));
+        EXPECT_FALSE (handler->isDeviceRunning());
+
+        // The host takes a format the device takes again: routing resumes.
+        handler->setFormat (2, 48000);
+        ASSERT_TRUE (waitForState (*handler, DeviceState::Routing, 20000));
+        ASSERT_TRUE (testing_support::pumpMessagesUntil ([] { return recordingIsAt (2, 48000); }, 10000));
+        EXPECT_TRUE (pushedBlockIsPlayed (2));
+        return;
+    }
+
+    if (! c.reopens)
+    {
+        testing_support::pumpMessages (500);
+        EXPECT_EQ (handler->getState(), DeviceState::Routing);
+        EXPECT_EQ (simulation().getNumOpenings (vespinDriver), openings) << "the device is not reopened";
+        EXPECT_GT (simulation().getLastRecording (vespinDriver).audio.getNumSamples(), playedBefore) << "the same opening plays on";
+        EXPECT_TRUE (pushedBlockIsPlayed (2));
+        return;
+    }
+
+    ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return recordingIsAt ((int) c.channels, c.rate) && handler->isDeviceRunning(); }, 10000));
+    EXPECT_EQ (handler->getState(), DeviceState::Routing);
+    EXPECT_GT (simulation().getNumOpenings (vespinDriver), openings);
+    EXPECT_EQ (simulation().getNumRunningDevices (vespinDriver), 1);
+    EXPECT_TRUE (pushedBlockIsPlayed ((int) c.channels)) << "the FIFO is sized to the new channel count";
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Formats, DeviceLinkFormatChange,
+    testing::Values (
+        FormatChangeCase { "SameFormat", 2, 48000, true, false },
+        FormatChangeCase { "DoubleRate", 2, 96000, true, true },
+        FormatChangeCase { "LowerRate", 2, 44100, true, true },
+        FormatChangeCase { "SixChannels", 6, 48000, true, true },
+        FormatChangeCase { "FourChannels", 4, 48000, false, false },
+        FormatChangeCase { "RateBelowTheRange", 2, 32000, false, false }),
+    [] (const testing::TestParamInfo<FormatChangeCase>& paramInfo) { return std::string (paramInfo.param.name); });
+
+TEST_F (DeviceLinkStates, SwitchingRoutingOffAfterAReopeningClosesTheDevice)
 {
     reachRouting();
-    const auto openings = simulation().getNumOpenings (vespinDriver);
+    handler->setFormat (2, 96000);
+    ASSERT_TRUE (testing_support::pumpMessagesUntil ([] { return simulation().getLastRecording (vespinDriver).sampleRate == 96000.0; }, 10000));
 
-    handler->setFormat (6, 96000);
-    testing_support::pumpMessages (300);
+    handler->requestState (DeviceState::DeviceFound);
+    ASSERT_TRUE (waitForState (*handler, DeviceState::DeviceFound));
+    EXPECT_FALSE (handler->isDeviceRunning());
+    EXPECT_EQ (simulation().getNumRunningDevices (vespinDriver), 0);
+}
 
-    EXPECT_EQ (handler->getState(), DeviceState::Routing);
-    EXPECT_EQ (simulation().getNumOpenings (vespinDriver), openings);
-    EXPECT_EQ (handler->getDeviceManager().getCurrentAudioDevice()->getCurrentSampleRate(), 48000.0);
+TEST_F (DeviceLinkStates, UnsupportedFormatWhileRoutingIsNotResumedWhenTheDeviceIsGone)
+{
+    reachRouting();
+    handler->setFormat (4, 48000);
+    ASSERT_TRUE (waitForState (*handler, DeviceState::FormatNotSupported));
+
+    simulation().uninstallDriver (vespinDriver);
+    handler->forceProbe();
+    ASSERT_EQ (handler->getState(), DeviceState::NoDevice);
+
+    simulation().installDriver (vespinDriver);
+    handler->setFormat (2, 48000);
+    ASSERT_TRUE (waitForState (*handler, DeviceState::DeviceFound));
+    testing_support::pumpMessages (500);
+    EXPECT_EQ (handler->getState(), DeviceState::DeviceFound) << "as after an unplugged device, routing waits for the user";
 }
 
 TEST_F (DeviceLinkStates, UnpluggedDeviceEndsRoutingAndRoutingIsNotResumed)

@@ -15,6 +15,9 @@ public:
     SimulatedDeviceFolder();
     ~SimulatedDeviceFolder();
 
+    /** The folder: the device's recording "output.wav" is written here. */
+    const juce::File& getFolder() const noexcept { return folder; }
+
 private:
     juce::File folder;
 
