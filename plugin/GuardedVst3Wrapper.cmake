@@ -1,39 +1,12 @@
 # JUCE's VST3 wrapper reads the state bytes a host hands it with unchecked lengths
 # and offsets. linvero_use_guarded_vst3_wrapper() compiles, for the VST3 plug-in,
 # a copy of the installed wrapper in which those reads are bounds-checked, in place
-# of the original. Valid states read exactly as before. The configure fails when
-# the installed wrapper no longer holds the text that a guard replaces.
+# of the original (see JuceGuards.cmake). Valid states read exactly as before.
 
-function(_linvero_replace_once text_var old new what)
-    string(FIND "${${text_var}}" "${old}" first)
-    string(FIND "${${text_var}}" "${old}" last REVERSE)
+include(${CMAKE_CURRENT_LIST_DIR}/JuceGuards.cmake)
 
-    if(first EQUAL -1 OR NOT first EQUAL last)
-        message(FATAL_ERROR
-            "JUCE's VST3 wrapper ${_linvero_wrapper_source} does not hold the expected text "
-            "of ${what} exactly once. This JUCE version reads the VST3 state differently: "
-            "review and update the guards in ${CMAKE_CURRENT_FUNCTION_LIST_FILE}.")
-    endif()
-
-    string(REPLACE "${old}" "${new}" result "${${text_var}}")
-    set(${text_var} "${result}" PARENT_SCOPE)
-endfunction()
-
-function(linvero_use_guarded_vst3_wrapper plugin_target)
-    set(client_target juce_audio_plugin_client_VST3)
-    get_target_property(client_sources ${client_target} INTERFACE_SOURCES)
-    set(client_source ${client_sources})
-    list(FILTER client_source INCLUDE REGEX "/juce_audio_plugin_client/juce_audio_plugin_client_VST3\\.cpp$")
-    list(LENGTH client_source num_client_sources)
-
-    if(NOT num_client_sources EQUAL 1)
-        message(FATAL_ERROR "${client_target} does not compile juce_audio_plugin_client_VST3.cpp as expected: ${client_sources}")
-    endif()
-
-    get_filename_component(client_dir "${client_source}" DIRECTORY)
-    set(_linvero_wrapper_source "${client_dir}/VST3/juce_VST3_Wrapper.cpp")
-    file(READ "${_linvero_wrapper_source}" text)
-
+# The guards, applied to the wrapper's text in the variable text.
+function(_linvero_guard_vst3_wrapper)
     # setStateInformation: a negative size, and a private data size beyond the state.
     _linvero_replace_once(text [=[
         auto size = (uint64) sizeAsInt;
@@ -126,23 +99,12 @@ function(linvero_use_guarded_vst3_wrapper plugin_target)
                 if (chunkOffset > static_cast<uint64> (size) || chunkSize > static_cast<uint64> (size) - chunkOffset)
 ]=] "loadVST3PresetFile's chunk bounds")
 
-    # The copy lives in the build tree: its relative includes are found through the original's folder.
-    set(guarded_source "${CMAKE_CURRENT_BINARY_DIR}/GuardedVst3Wrapper.cpp")
-    file(WRITE "${guarded_source}.in"
-        "// Generated from ${_linvero_wrapper_source} by ${CMAKE_CURRENT_FUNCTION_LIST_FILE}.\n"
-        "#include \"plugin/Vst3PrivateData.h\"\n\n"
-        "${text}")
-    configure_file("${guarded_source}.in" "${guarded_source}" COPYONLY)
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_linvero_wrapper_source}")
+    set(text "${text}" PARENT_SCOPE)
+endfunction()
 
-    list(REMOVE_ITEM client_sources "${client_source}")
-    set_property(TARGET ${client_target} PROPERTY INTERFACE_SOURCES "${client_sources}")
-
-    # JUCE's code: its warnings do not fail a build with LINVERO_WARNINGS_AS_ERRORS.
-    set_source_files_properties("${guarded_source}" PROPERTIES
-        INCLUDE_DIRECTORIES "${client_dir}/VST3"
-        COMPILE_OPTIONS -Wno-error)
-    target_sources(${plugin_target} PRIVATE
-        "${guarded_source}"
-        "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/Vst3PrivateData.cpp")
+function(linvero_use_guarded_vst3_wrapper plugin_target)
+    linvero_use_guarded_juce_wrapper(${plugin_target} VST3
+        juce_audio_plugin_client_VST3.cpp VST3/juce_VST3_Wrapper.cpp _linvero_guard_vst3_wrapper
+        PRELUDE "#include \"plugin/Vst3PrivateData.h\""
+        SOURCES "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/Vst3PrivateData.cpp")
 endfunction()

@@ -3,12 +3,15 @@
 #include "HostedDeliverable.h"
 #include "HostedInstanceTest.h"
 #include "PluginStateBytes.h"
+#include "Vst2Interface.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <random>
+#include <utility>
 
 // Names the format in test output.
 static void PrintTo (HostedDeliverable::Format format, std::ostream* os)
@@ -709,4 +712,120 @@ TEST (DeliverableVst3MutatedComponentState, IsReadSafely)
 
     HostedDeliverable::destroyInstance (std::move (instance));
 }
+
+//==============================================================================
+// The chunk calls of the VST2 interface, made on the instance's dispatcher as a host makes them.
+class Vst2ChunkTest : public HostedInstanceTest<>
+{
+protected:
+    void SetUp() override { createInstance (HostedDeliverable::Format::vst2); }
+
+    juce::pointer_sized_int dispatch (int opcode, int index, juce::pointer_sized_int value, void* ptr)
+    {
+        return juce::VSTPluginFormat::dispatcher (instance.get(), opcode, index, value, ptr, 0.0f);
+    }
+
+    // effGetChunk: the plug-in's own chunk memory and its size.
+    std::pair<void*, size_t> getChunk (int index)
+    {
+        void* data = nullptr;
+        const auto size = dispatch (Vst2::effGetChunk, index, 0, &data);
+        return { data, size > 0 && data != nullptr ? (size_t) size : 0 };
+    }
+
+    void setChunk (int index, juce::pointer_sized_int size, void* data) { dispatch (Vst2::effSetChunk, index, size, data); }
+
+    // The text of the processor's chunk that the instance gives now (the whole state).
+    juce::String currentText()
+    {
+        const auto [data, size] = getChunk (0);
+        const auto chunk = plugin_state::readProcessorChunk (data, size);
+        return chunk.has_value() ? chunk->first : juce::String();
+    }
+};
+
+struct ChunkKind
+{
+    const char* name;
+    int index; // effGetChunk / effSetChunk index: 0 the bank, otherwise the current program
+};
+
+void PrintTo (const ChunkKind& kind, std::ostream* os) { *os << kind.name; }
+
+class DeliverableVst2OwnChunk : public Vst2ChunkTest,
+                                public testing::WithParamInterface<ChunkKind>
+{
+};
+
+// An undo or an A/B compare may hand back the very chunk that effGetChunk just gave.
+TEST_P (DeliverableVst2OwnChunk, HandedBackRestoresItsState)
+{
+    const auto index = GetParam().index;
+    auto first = plugin_state::makeProcessorChunk (chunkTextFor (componentValues));
+    setChunk (index, (juce::pointer_sized_int) first.getSize(), first.getData());
+    ASSERT_EQ (currentText(), chunkTextFor (componentValues));
+
+    const auto [own, size] = getChunk (index);
+    const auto given = plugin_state::readProcessorChunk (own, size);
+    ASSERT_TRUE (given.has_value());
+    ASSERT_EQ (given->first, chunkTextFor (componentValues));
+
+    // Between a host's effGetChunk and its effSetChunk the state changes through the editor,
+    // which this host cannot drive. It puts the other state into the chunk memory instead (a
+    // host would not write there): the instance then holds one state and the chunk another,
+    // as in the host's case, and the plug-in reads the same memory.
+    const auto other = plugin_state::makeProcessorChunk (chunkTextFor (restoreValues));
+    ASSERT_EQ (other.getSize(), size);
+    std::memcpy (own, other.getData(), size);
+
+    setChunk (index, (juce::pointer_sized_int) size, own);
+    EXPECT_EQ (currentText(), chunkTextFor (restoreValues));
+}
+
+INSTANTIATE_TEST_SUITE_P (Vst2, DeliverableVst2OwnChunk,
+                          testing::Values (ChunkKind { "Bank", 0 }, ChunkKind { "Program", 1 }),
+                          [] (const testing::TestParamInfo<ChunkKind>& info) { return std::string (info.param.name); });
+
+struct ChunkSizeCase
+{
+    const char* name;
+    juce::int64 sizeAbove; // the size the host gives, less the chunk's true size
+    bool restores;
+};
+
+void PrintTo (const ChunkSizeCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr juce::int64 twoToThe32 = (juce::int64) 1 << 32;
+
+// Sizes that are not an int32: not one of them may be read as its low 32 bits.
+const ChunkSizeCase chunkSizeCases[] = {
+    { "TrueSize", 0, true },
+    { "NegativeWithTheTrueSizeInItsLow32Bits", -twoToThe32, false },
+    { "AboveInt32WithTheTrueSizeInItsLow32Bits", twoToThe32, false },
+    { "MostNegativeWithTheTrueSizeInItsLow32Bits", std::numeric_limits<juce::int64>::min(), false },
+};
+
+class DeliverableVst2ChunkSize : public Vst2ChunkTest,
+                                 public testing::WithParamInterface<ChunkSizeCase>
+{
+};
+
+TEST_P (DeliverableVst2ChunkSize, IsTakenOnlyWhenItIsAnInt32)
+{
+    for (const auto& kind : { ChunkKind { "Bank", 0 }, ChunkKind { "Program", 1 } })
+    {
+        SCOPED_TRACE (kind.name);
+        auto first = plugin_state::makeProcessorChunk (chunkTextFor (componentValues));
+        setChunk (kind.index, (juce::pointer_sized_int) first.getSize(), first.getData());
+        ASSERT_EQ (currentText(), chunkTextFor (componentValues));
+
+        auto other = plugin_state::makeProcessorChunk (chunkTextFor (restoreValues));
+        const auto size = (juce::int64) other.getSize() + GetParam().sizeAbove;
+        setChunk (kind.index, (juce::pointer_sized_int) size, other.getData());
+        EXPECT_EQ (currentText(), chunkTextFor (GetParam().restores ? restoreValues : componentValues));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Vst2, DeliverableVst2ChunkSize, testing::ValuesIn (chunkSizeCases),
+                          [] (const testing::TestParamInfo<ChunkSizeCase>& info) { return std::string (info.param.name); });
 } // namespace

@@ -1,0 +1,48 @@
+# JUCE's VST2 wrapper frees the chunk it last gave the host (effGetChunk) before it
+# reads the chunk the host hands it (effSetChunk), which may be that very chunk, and
+# truncates the host's size to 32 bits. linvero_use_guarded_vst2_wrapper() compiles,
+# for the VST2 plug-in, a guarded copy of the installed wrapper in place of the
+# original (see JuceGuards.cmake).
+
+include(${CMAKE_CURRENT_LIST_DIR}/JuceGuards.cmake)
+
+# The guards, applied to the wrapper's text in the variable text.
+function(_linvero_guard_vst2_wrapper)
+
+    # handleSetData: a size outside 1 .. 2^31 - 1 restores nothing (it was truncated to its low 32 bits).
+    _linvero_replace_once(text [=[
+            int32 byteSize = (int32) args.value;
+]=] [=[
+            int32 byteSize = (args.value > 0 && args.value <= std::numeric_limits<int32>::max()) ? (int32) args.value : 0;
+]=] "handleSetData's size")
+
+    # handleSetData: the chunk of the last effGetChunk, which the host may hand back, is freed after the read.
+    _linvero_replace_once(text [=[
+            {
+                const ScopedLock lock (stateInformationLock);
+
+                chunkMemory.reset();
+                chunkMemoryTime = 0;
+            }
+
+            if (byteSize > 0 && data != nullptr)
+]=] [=[
+            MemoryBlock previousChunk;
+
+            {
+                const ScopedLock lock (stateInformationLock);
+
+                previousChunk.swapWith (chunkMemory);
+                chunkMemoryTime = 0;
+            }
+
+            if (byteSize > 0 && data != nullptr)
+]=] "handleSetData's release of the chunk memory")
+
+    set(text "${text}" PARENT_SCOPE)
+endfunction()
+
+function(linvero_use_guarded_vst2_wrapper plugin_target)
+    linvero_use_guarded_juce_wrapper(${plugin_target} VST
+        juce_audio_plugin_client_VST2.cpp VST/juce_VST_Wrapper.cpp _linvero_guard_vst2_wrapper)
+endfunction()

@@ -1,0 +1,86 @@
+# JUCE's plug-in wrappers read some of what a host hands them without checks.
+# linvero_use_guarded_juce_wrapper() compiles, for one plug-in target, a copy of an
+# installed wrapper source with exact replacements in place of the original. The
+# configure fails when the installed source no longer holds the text that a guard
+# replaces.
+
+# Replaces the one occurrence of old in the variable named text_var; stops the configure
+# when old is not there exactly once.
+function(_linvero_replace_once text_var old new what)
+    string(FIND "${${text_var}}" "${old}" first)
+    string(FIND "${${text_var}}" "${old}" last REVERSE)
+
+    if(first EQUAL -1 OR NOT first EQUAL last)
+        message(FATAL_ERROR
+            "JUCE's wrapper source ${_linvero_wrapper_source} does not hold the expected text "
+            "of ${what} exactly once. This JUCE version differs there: review and update "
+            "the guards in ${_linvero_guards}().")
+    endif()
+
+    string(REPLACE "${old}" "${new}" result "${${text_var}}")
+    set(${text_var} "${result}" PARENT_SCOPE)
+endfunction()
+
+# linvero_use_guarded_juce_wrapper(<plugin target> <format> <client source> <wrapper source> <guards>
+#                                  [PRELUDE <line>...] [SOURCES <file>...])
+#
+# <format>          the format part of JUCE's client target, juce_audio_plugin_client_<format>
+# <client source>   the file that target compiles, e.g. juce_audio_plugin_client_VST2.cpp
+# <wrapper source>  the wrapper it includes, relative to the client's folder, e.g. VST/juce_VST_Wrapper.cpp
+# <guards>          a function that applies _linvero_replace_once(text ...) to the variable text and
+#                   hands text back to its caller
+# PRELUDE           lines put ahead of the copy (includes of our own helpers)
+# SOURCES           our own sources the guards need, compiled into the plug-in target
+function(linvero_use_guarded_juce_wrapper plugin_target format client_name wrapper_path guards)
+    cmake_parse_arguments(PARSE_ARGV 5 arg "" "" "PRELUDE;SOURCES")
+
+    set(client_target juce_audio_plugin_client_${format})
+    get_target_property(client_sources ${client_target} INTERFACE_SOURCES)
+    set(client_source ${client_sources})
+    string(REPLACE "." "\\." client_pattern "${client_name}")
+    list(FILTER client_source INCLUDE REGEX "/juce_audio_plugin_client/${client_pattern}$")
+    list(LENGTH client_source num_client_sources)
+
+    if(NOT num_client_sources EQUAL 1)
+        message(FATAL_ERROR "${client_target} does not compile ${client_name} as expected: ${client_sources}")
+    endif()
+
+    get_filename_component(client_dir "${client_source}" DIRECTORY)
+    file(READ "${client_source}" client_text)
+    string(FIND "${client_text}" "#include \"${wrapper_path}\"" wrapper_include)
+
+    if(wrapper_include EQUAL -1)
+        message(FATAL_ERROR "${client_source} does not include ${wrapper_path}: review ${guards}()")
+    endif()
+
+    set(_linvero_wrapper_source "${client_dir}/${wrapper_path}")
+    set(_linvero_guards ${guards})
+    file(READ "${_linvero_wrapper_source}" text)
+    cmake_language(CALL ${guards})
+
+    # The copy lives in the build tree: its relative includes are found through the original's folder.
+    get_filename_component(wrapper_name "${wrapper_path}" NAME_WE)
+    get_filename_component(wrapper_dir "${_linvero_wrapper_source}" DIRECTORY)
+    set(guarded_source "${CMAKE_CURRENT_BINARY_DIR}/Guarded_${wrapper_name}.cpp")
+    list(JOIN arg_PRELUDE "\n" prelude)
+
+    if(NOT prelude STREQUAL "")
+        string(APPEND prelude "\n\n")
+    endif()
+
+    file(WRITE "${guarded_source}.in"
+        "// Generated from ${_linvero_wrapper_source} by ${guards}() through ${CMAKE_CURRENT_FUNCTION_LIST_FILE}.\n"
+        "${prelude}"
+        "${text}")
+    configure_file("${guarded_source}.in" "${guarded_source}" COPYONLY)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${client_source}" "${_linvero_wrapper_source}")
+
+    list(REMOVE_ITEM client_sources "${client_source}")
+    set_property(TARGET ${client_target} PROPERTY INTERFACE_SOURCES "${client_sources}")
+
+    # JUCE's code: its warnings do not fail a build with LINVERO_WARNINGS_AS_ERRORS.
+    set_source_files_properties("${guarded_source}" PROPERTIES
+        INCLUDE_DIRECTORIES "${wrapper_dir}"
+        COMPILE_OPTIONS -Wno-error)
+    target_sources(${plugin_target} PRIVATE "${guarded_source}" ${arg_SOURCES})
+endfunction()
