@@ -99,6 +99,236 @@ function(_linvero_guard_vst3_wrapper)
                 if (chunkOffset > static_cast<uint64> (size) || chunkSize > static_cast<uint64> (size) - chunkOffset)
 ]=] "loadVST3PresetFile's chunk bounds")
 
+    # process: a block longer than the maxSamplesPerBlock of setupProcessing, for which the channel
+    # scratch buffers are sized, is processed in slices of at most that size; a negative length is refused.
+    _linvero_replace_once(text [=[
+    tresult PLUGIN_API process (Vst::ProcessData& data) override
+    {
+        if (pluginInstance == nullptr)
+            return kResultFalse;
+]=] [=[
+    tresult PLUGIN_API process (Vst::ProcessData& data) override
+    {
+        if (pluginInstance == nullptr)
+            return kResultFalse;
+
+        if (data.numSamples < 0)
+            return kInvalidArgument;
+]=] "process's start")
+
+    _linvero_replace_once(text [=[
+            if      (processSetup.symbolicSampleSize == Vst::kSample32) processAudio<float>  (data);
+            else if (processSetup.symbolicSampleSize == Vst::kSample64) processAudio<double> (data);
+]=] [=[
+            if      (processSetup.symbolicSampleSize == Vst::kSample32) processAudioInSlices<float>  (data);
+            else if (processSetup.symbolicSampleSize == Vst::kSample64) processAudioInSlices<double> (data);
+]=] "process's call of processAudio")
+
+    _linvero_replace_once(text [=[
+    template <typename FloatType>
+    void processAudio (Vst::ProcessData& data)
+]=] [=[
+    // Each slice gets the block's MIDI events that fall into it (events before the block go
+    // with the first slice, events after it with the last) and the play head's position at
+    // its first frame. The block's parameter changes were applied before the first slice.
+    template <typename FloatType>
+    void processAudioInSlices (Vst::ProcessData& data)
+    {
+        if (data.numSamples <= sliceCapacity)
+        {
+            processAudio<FloatType> (data);
+            return;
+        }
+
+        // A layout that does not fit the slice buses: silence, as for a layout JUCE cannot map.
+        if (sliceCapacity <= 0 || ! pointSliceBuses<FloatType> (data, 0))
+        {
+            clearHostOutputs<FloatType> (data);
+            return;
+        }
+
+        const auto blockContext = processContext;
+        blockMidi.swapWith (midiBuffer);
+        slicedMidiOut.clear();
+
+        auto slice = data;
+        slice.inputs  = sliceInputs.data();
+        slice.outputs = sliceOutputs.data();
+
+        for (int start = 0, remaining = data.numSamples; remaining > 0;)
+        {
+            const auto length = jmin (sliceCapacity, remaining);
+            const auto isLast = length == remaining;
+            pointSliceBuses<FloatType> (data, start);
+            slice.numSamples = length;
+
+            midiBuffer.clear();
+
+            for (auto it = start == 0 ? blockMidi.cbegin() : blockMidi.findNextSamplePosition (start);
+                 it != blockMidi.cend() && (isLast || (*it).samplePosition < start + length);
+                 ++it)
+            {
+                midiBuffer.addEvent ((*it).data, (*it).numBytes, (*it).samplePosition - start);
+            }
+
+            if (data.processContext != nullptr)
+                processContext = contextAtOffset (blockContext, start);
+
+            processAudio<FloatType> (slice);
+
+            for (const auto metadata : midiBuffer)
+                slicedMidiOut.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition + start);
+
+            start += length;
+            remaining -= length;
+        }
+
+        processContext = blockContext;
+        midiBuffer.swapWith (slicedMidiOut);
+    }
+
+    // Points the slice buses at the host's channels from the given frame on; false when the
+    // host's buses or channels outnumber those of the plug-in's buses.
+    template <typename FloatType>
+    bool pointSliceBuses (Vst::ProcessData& data, int offset)
+    {
+        auto& channelPointers = getSliceChannels (detail::Tag<FloatType>{});
+        size_t used = 0;
+
+        const auto pointBuses = [&] (Vst::AudioBusBuffers* hostBuses, Steinberg::int32 numBuses,
+                                     std::vector<Vst::AudioBusBuffers>& sliceBuses)
+        {
+            if (numBuses < 0 || (size_t) numBuses > sliceBuses.size() || (numBuses > 0 && hostBuses == nullptr))
+                return false;
+
+            for (size_t i = 0; i < (size_t) numBuses; ++i)
+            {
+                auto& hostBus = hostBuses[i];
+                auto& sliceBus = sliceBuses[i];
+                auto** hostChannels = getAudioBusPointer (detail::Tag<FloatType>{}, hostBus);
+                auto*& sliceChannels = getAudioBusPointer (detail::Tag<FloatType>{}, sliceBus);
+
+                sliceBus.numChannels = hostBus.numChannels;
+                sliceBus.silenceFlags = hostBus.silenceFlags;
+                sliceChannels = nullptr;
+
+                if (hostChannels == nullptr)
+                    continue;
+
+                if (hostBus.numChannels < 0 || (size_t) hostBus.numChannels > channelPointers.size() - used)
+                    return false;
+
+                sliceChannels = channelPointers.data() + used;
+                used += (size_t) hostBus.numChannels;
+
+                for (size_t channel = 0; channel < (size_t) hostBus.numChannels; ++channel)
+                    sliceChannels[channel] = hostChannels[channel] != nullptr ? hostChannels[channel] + offset : nullptr;
+            }
+
+            return true;
+        };
+
+        return pointBuses (data.inputs,  data.numInputs,  sliceInputs)
+            && pointBuses (data.outputs, data.numOutputs, sliceOutputs);
+    }
+
+    template <typename FloatType>
+    static void clearHostOutputs (Vst::ProcessData& data)
+    {
+        if (data.outputs == nullptr)
+            return;
+
+        for (Steinberg::int32 bus = 0; bus < data.numOutputs; ++bus)
+            if (auto** channels = getAudioBusPointer (detail::Tag<FloatType>{}, data.outputs[bus]))
+                for (Steinberg::int32 channel = 0; channel < data.outputs[bus].numChannels; ++channel)
+                    if (channels[channel] != nullptr)
+                        FloatVectorOperations::clear (channels[channel], (size_t) data.numSamples);
+    }
+
+    // The host's position moved on by the given number of frames.
+    static Vst::ProcessContext contextAtOffset (Vst::ProcessContext context, int offset)
+    {
+        context.projectTimeSamples += offset;
+
+        if ((context.state & Vst::ProcessContext::kContTimeValid) != 0)
+            context.continousTimeSamples += offset;
+
+        if (context.sampleRate <= 0.0)
+            return context;
+
+        const auto seconds = offset / context.sampleRate;
+
+        if ((context.state & Vst::ProcessContext::kSystemTimeValid) != 0)
+            context.systemTime += (Steinberg::int64) (seconds * 1.0e9);
+
+        constexpr Steinberg::uint32 musicValid = Vst::ProcessContext::kTempoValid | Vst::ProcessContext::kProjectTimeMusicValid;
+        constexpr Steinberg::uint32 barValid   = Vst::ProcessContext::kBarPositionValid | Vst::ProcessContext::kTimeSigValid;
+
+        if ((context.state & musicValid) != musicValid)
+            return context;
+
+        context.projectTimeMusic += seconds * context.tempo / 60.0;
+
+        if ((context.state & barValid) == barValid && context.timeSigNumerator > 0 && context.timeSigDenominator > 0)
+        {
+            const auto barLength = 4.0 * context.timeSigNumerator / context.timeSigDenominator;
+            const auto barsPassed = std::floor ((context.projectTimeMusic - context.barPositionMusic) / barLength);
+
+            if (barsPassed > 0.0)
+                context.barPositionMusic += barsPassed * barLength;
+        }
+
+        return context;
+    }
+
+    auto& getSliceChannels (detail::Tag<float>)  { return sliceChannels32; }
+    auto& getSliceChannels (detail::Tag<double>) { return sliceChannels64; }
+
+    // Sized when the plug-in is prepared, so that slicing allocates nothing on the audio thread.
+    void prepareSlices (int maxBlockSize)
+    {
+        const auto countChannels = [] (const std::vector<DynamicChannelMapping>& map)
+        {
+            return std::accumulate (map.begin(), map.end(), (size_t) 0,
+                                    [] (size_t sum, const DynamicChannelMapping& bus) { return sum + bus.size(); });
+        };
+
+        const auto& inputMap  = bufferMapper.getInputMap();
+        const auto& outputMap = bufferMapper.getOutputMap();
+        const auto numChannels = countChannels (inputMap) + countChannels (outputMap);
+
+        sliceInputs .resize (inputMap.size());
+        sliceOutputs.resize (outputMap.size());
+        sliceChannels32.resize (numChannels);
+        sliceChannels64.resize (numChannels);
+        blockMidi.ensureSize (2048);
+        slicedMidiOut.ensureSize (2048);
+        sliceCapacity = maxBlockSize;
+    }
+
+    template <typename FloatType>
+    void processAudio (Vst::ProcessData& data)
+]=] "processAudio's start")
+
+    _linvero_replace_once(text [=[
+        bufferMapper.prepare (bufferSize);
+]=] [=[
+        bufferMapper.prepare (bufferSize);
+        prepareSlices (bufferSize);
+]=] "preparePlugin's buffer preparation")
+
+    _linvero_replace_once(text [=[
+    ClientBufferMapper bufferMapper;
+]=] [=[
+    ClientBufferMapper bufferMapper;
+
+    int sliceCapacity = 0;
+    std::vector<Vst::AudioBusBuffers> sliceInputs, sliceOutputs;
+    std::vector<float*> sliceChannels32;
+    std::vector<double*> sliceChannels64;
+    MidiBuffer blockMidi, slicedMidiOut;
+]=] "the buffer mapper member")
+
     set(text "${text}" PARENT_SCOPE)
 endfunction()
 

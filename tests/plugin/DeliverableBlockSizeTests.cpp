@@ -1,0 +1,275 @@
+// Blocks longer than the maximum a host announced, and lengths a host should not send,
+// handed to each deliverable through its raw processing interface, as such hosts do.
+
+#include "HostedDeliverable.h"
+#include "HostedInstanceTest.h"
+#include "Vst2Interface.h"
+
+#include <gtest/gtest.h>
+
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow", "-Wnon-virtual-dtor", "-Wunused-parameter", "-Wextra-semi", "-Wzero-as-null-pointer-constant")
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstprocesscontext.h>
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+using Format = HostedDeliverable::Format;
+
+constexpr double sampleRate = 48000.0;
+constexpr int announcedMaximum = 512;
+constexpr int numChannels = 2;
+
+// The plug-in's own processing entry behind a JUCE hosting instance: the VST3
+// IAudioProcessor, or the VST2 effect's processReplacing.
+class RawProcessor
+{
+public:
+    RawProcessor (juce::AudioPluginInstance& instance, Format formatToUse) : format (formatToUse)
+    {
+        struct Visitor : public juce::ExtensionsVisitor
+        {
+            void visitVSTClient (const VSTClient& client) override { effect = client.getAEffectPtr(); }
+            void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+
+            ::AEffect* effect = nullptr;
+            Steinberg::Vst::IComponent* component = nullptr;
+        };
+
+        Visitor visitor;
+        instance.getExtensions (visitor);
+        effect = reinterpret_cast<Vst2::AEffect*> (visitor.effect);
+
+        if (visitor.component != nullptr)
+            visitor.component->queryInterface (Steinberg::Vst::IAudioProcessor::iid, (void**) &processor);
+    }
+
+    ~RawProcessor()
+    {
+        if (processor != nullptr)
+            processor->release();
+    }
+
+    bool isValid() const { return format == Format::vst2 ? effect != nullptr : processor != nullptr; }
+
+    // One block of numFrames on one stereo bus each way (null: no buses at all, as in a
+    // VST3 host's flush). VST2's processReplacing returns nothing: kResultOk.
+    Steinberg::tresult process (float** inputs, float** outputs, int numFrames)
+    {
+        if (format == Format::vst2)
+        {
+            effect->processReplacing (effect, inputs, outputs, numFrames);
+            return Steinberg::kResultOk;
+        }
+
+        using namespace Steinberg::Vst;
+
+        AudioBusBuffers inputBus, outputBus;
+        inputBus.numChannels = outputBus.numChannels = numChannels;
+        inputBus.channelBuffers32 = inputs;
+        outputBus.channelBuffers32 = outputs;
+
+        ProcessContext context {};
+        context.state = ProcessContext::kPlaying | ProcessContext::kTempoValid | ProcessContext::kTimeSigValid
+                        | ProcessContext::kProjectTimeMusicValid | ProcessContext::kBarPositionValid;
+        context.sampleRate = sampleRate;
+        context.projectTimeSamples = position;
+        context.tempo = 120.0;
+        context.timeSigNumerator = context.timeSigDenominator = 4;
+        context.projectTimeMusic = (double) position / sampleRate * 2.0;
+        context.barPositionMusic = 4.0 * std::floor (context.projectTimeMusic / 4.0);
+
+        ProcessData data;
+        data.processMode = kRealtime;
+        data.symbolicSampleSize = kSample32;
+        data.numSamples = numFrames;
+        data.numInputs = inputs != nullptr ? 1 : 0;
+        data.numOutputs = outputs != nullptr ? 1 : 0;
+        data.inputs = inputs != nullptr ? &inputBus : nullptr;
+        data.outputs = outputs != nullptr ? &outputBus : nullptr;
+        data.processContext = &context;
+
+        const auto result = processor->process (data);
+        position += juce::jmax (0, numFrames);
+        return result;
+    }
+
+private:
+    Format format;
+    Vst2::AEffect* effect = nullptr;
+    Steinberg::Vst::IAudioProcessor* processor = nullptr;
+    juce::int64 position = 0;
+};
+
+// Stereo channels of exactly the block's length, filled with a signal that differs in
+// every channel and sample.
+struct StereoChannels
+{
+    StereoChannels (int numFrames, int seed, float offset = 0.0f) : samples ((size_t) numChannels, std::vector<float> ((size_t) numFrames))
+    {
+        for (size_t ch = 0; ch < samples.size(); ++ch)
+            for (size_t i = 0; i < samples[ch].size(); ++i)
+                samples[ch][i] = offset + 0.9f * std::sin ((float) (seed * 7919 + (int) i) * 0.013f * (float) (ch + 1))
+                                 + ((i % 97) == 0 ? 1.5f : 0.0f);
+
+        for (auto& channel : samples)
+            pointers.push_back (channel.data());
+    }
+
+    float** get() { return pointers.data(); }
+
+    std::vector<std::vector<float>> samples;
+    std::vector<float*> pointers;
+};
+
+testing::AssertionResult bitIdentical (const StereoChannels& expected, const StereoChannels& actual)
+{
+    for (size_t ch = 0; ch < expected.samples.size(); ++ch)
+    {
+        const auto& a = expected.samples[ch];
+        const auto& b = actual.samples[ch];
+
+        for (size_t i = 0; i < a.size(); ++i)
+            if (std::memcmp (&a[i], &b[i], sizeof (float)) != 0)
+                return testing::AssertionFailure() << "channel " << ch << ", frame " << i << ": "
+                                                   << a[i] << " became " << b[i];
+    }
+
+    return testing::AssertionSuccess();
+}
+
+// A host that announces 512 frames at most and then sends blocks of other lengths. JUCE's
+// hosting instance prepares the plug-in as a host does (VST3: setupProcessing with
+// maxSamplesPerBlock 512, bus activation, setActive, setProcessing; VST2: effSetBlockSize
+// 512, effMainsChanged, effStartProcess); the blocks then go to the raw interface, past
+// JUCE's own host code.
+template <typename TestBase>
+class RawBlockTest : public HostedInstanceTest<TestBase>
+{
+protected:
+    void prepare (Format format)
+    {
+        ASSERT_NO_FATAL_FAILURE (this->createInstance (format));
+
+        // JUCE's VST2 host starts with the effect record's six channels.
+        juce::AudioProcessor::BusesLayout stereo;
+        stereo.inputBuses.add (juce::AudioChannelSet::stereo());
+        stereo.outputBuses.add (juce::AudioChannelSet::stereo());
+        ASSERT_TRUE (this->instance->setBusesLayout (stereo));
+
+        this->instance->prepareToPlay (sampleRate, announcedMaximum);
+        raw = std::make_unique<RawProcessor> (*this->instance, format);
+        ASSERT_TRUE (raw->isValid());
+    }
+
+    void TearDown() override
+    {
+        raw.reset();
+        HostedInstanceTest<TestBase>::TearDown();
+    }
+
+    std::unique_ptr<RawProcessor> raw;
+};
+
+enum class Placement
+{
+    separate,
+    inPlace
+};
+
+struct BlockCase
+{
+    Format format;
+    int numFrames;
+    Placement placement;
+};
+
+std::string blockCaseName (const testing::TestParamInfo<BlockCase>& info)
+{
+    return std::string (info.param.format == Format::vst2 ? "VST2_" : "VST3_") + std::to_string (info.param.numFrames)
+           + (info.param.placement == Placement::inPlace ? "_inPlace" : "_separate");
+}
+
+class DeliverableBlockSizes : public RawBlockTest<testing::TestWithParam<BlockCase>>
+{
+protected:
+    void SetUp() override { prepare (GetParam().format); }
+};
+
+TEST_P (DeliverableBlockSizes, AudioPassesUnchanged)
+{
+    const auto& c = GetParam();
+
+    for (int block = 0; block < 2; ++block)
+    {
+        const StereoChannels expected (c.numFrames, block);
+        StereoChannels input (c.numFrames, block);
+        StereoChannels separateOutput (c.numFrames, block, 3.0f);
+        auto& output = c.placement == Placement::inPlace ? input : separateOutput;
+
+        ASSERT_EQ (raw->process (input.get(), output.get(), c.numFrames), Steinberg::kResultOk) << "block " << block;
+        EXPECT_TRUE (bitIdentical (expected, output)) << "block " << block;
+
+        if (c.placement == Placement::separate)
+            EXPECT_TRUE (bitIdentical (expected, input)) << "input of block " << block;
+    }
+}
+
+const BlockCase blockCases[] = {
+    { Format::vst3, 512, Placement::separate },
+    { Format::vst3, 512, Placement::inPlace },
+    { Format::vst3, 513, Placement::separate },
+    { Format::vst3, 513, Placement::inPlace },
+    { Format::vst3, 4096, Placement::separate },
+    { Format::vst3, 4096, Placement::inPlace },
+    { Format::vst3, 65536, Placement::separate },
+    { Format::vst3, 65536, Placement::inPlace },
+    { Format::vst2, 513, Placement::separate },
+    { Format::vst2, 513, Placement::inPlace },
+    { Format::vst2, 4096, Placement::separate },
+    { Format::vst2, 4096, Placement::inPlace },
+    { Format::vst2, 65536, Placement::separate },
+    { Format::vst2, 65536, Placement::inPlace },
+};
+
+INSTANTIATE_TEST_SUITE_P (Deliverables, DeliverableBlockSizes, testing::ValuesIn (blockCases), blockCaseName);
+
+// Lengths a VST3 host may send besides audio blocks.
+class DeliverableVst3BlockLengths : public RawBlockTest<testing::Test>
+{
+protected:
+    void SetUp() override { prepare (Format::vst3); }
+};
+
+TEST_F (DeliverableVst3BlockLengths, NegativeLengthIsRefusedAndTouchesNothing)
+{
+    const StereoChannels expectedInput (announcedMaximum, 1);
+    const StereoChannels expectedOutput (announcedMaximum, 1, 3.0f);
+    StereoChannels input (announcedMaximum, 1);
+    StereoChannels output (announcedMaximum, 1, 3.0f);
+
+    EXPECT_NE (raw->process (input.get(), output.get(), -1), Steinberg::kResultOk);
+    EXPECT_TRUE (bitIdentical (expectedInput, input));
+    EXPECT_TRUE (bitIdentical (expectedOutput, output));
+
+    ASSERT_EQ (raw->process (input.get(), output.get(), announcedMaximum), Steinberg::kResultOk);
+    EXPECT_TRUE (bitIdentical (expectedInput, output)) << "the next block";
+}
+
+TEST_F (DeliverableVst3BlockLengths, FlushWithoutAudioIsAcceptedBetweenBlocks)
+{
+    const StereoChannels expected (4096, 2);
+    StereoChannels input (4096, 2);
+    StereoChannels output (4096, 2, 3.0f);
+
+    EXPECT_EQ (raw->process (nullptr, nullptr, 0), Steinberg::kResultOk);
+    ASSERT_EQ (raw->process (input.get(), output.get(), 4096), Steinberg::kResultOk);
+    EXPECT_EQ (raw->process (nullptr, nullptr, 0), Steinberg::kResultOk);
+    EXPECT_TRUE (bitIdentical (expected, output));
+}
+} // namespace
