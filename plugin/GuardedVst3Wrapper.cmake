@@ -1,7 +1,9 @@
 # JUCE's VST3 wrapper reads the state bytes a host hands it with unchecked lengths
-# and offsets. linvero_use_guarded_vst3_wrapper() compiles, for the VST3 plug-in,
-# a copy of the installed wrapper in which those reads are bounds-checked, in place
-# of the original (see JuceGuards.cmake). Valid states read exactly as before.
+# and offsets, and processes only blocks up to the announced maximum size.
+# linvero_use_guarded_vst3_wrapper() compiles, for the VST3 plug-in, a copy of the
+# installed wrapper with those reads bounds-checked and longer blocks processed in
+# slices, in place of the original (see JuceGuards.cmake). Valid states and blocks
+# within the announced size go through exactly as before.
 
 include(${CMAKE_CURRENT_LIST_DIR}/JuceGuards.cmake)
 
