@@ -2,6 +2,7 @@
 
 #include "TextDecoding.h"
 #include "UntrustedXml.h"
+#include "platform/SmallFile.h"
 
 #include <juce_events/juce_events.h>
 
@@ -22,6 +23,7 @@ enum class SettingsFileState
 {
     missing,
     unusable,
+    tooLarge,
     read
 };
 
@@ -30,46 +32,17 @@ std::filesystem::path toPath (const juce::File& file)
     return std::filesystem::u8path (file.getFullPathName().toRawUTF8());
 }
 
-// The type is asked of the file system first, since opening a FIFO for reading blocks.
 SettingsFileState readSettingsFile (const juce::File& settingsFile, juce::MemoryBlock& bytes)
 {
-    namespace fs = std::filesystem;
-
-    const auto path = toPath (settingsFile);
-    std::error_code error;
-    const auto type = fs::status (path, error).type();
-
-    if (type == fs::file_type::not_found)
-        return fs::symlink_status (path, error).type() == fs::file_type::not_found ? SettingsFileState::missing
-                                                                                    : SettingsFileState::unusable;
-
-    if (type != fs::file_type::regular)
-        return SettingsFileState::unusable;
-
-    juce::FileInputStream stream (settingsFile);
-
-    if (stream.failedToOpen())
-        return SettingsFileState::unusable;
-
-    // One byte past the limit is enough to refuse the file, however far it has grown meanwhile.
-    bytes.setSize (maxGlobalConfigFileSize + 1);
-    size_t numRead = 0;
-
-    while (numRead < bytes.getSize())
+    switch (platform::readSmallFile (settingsFile, maxGlobalConfigFileSize, bytes))
     {
-        const auto n = stream.read (static_cast<char*> (bytes.getData()) + numRead, (int) (bytes.getSize() - numRead));
-
-        if (n <= 0)
-            break;
-
-        numRead += (size_t) n;
+        case platform::SmallFileRead::read:     return SettingsFileState::read;
+        case platform::SmallFileRead::missing:  return SettingsFileState::missing;
+        case platform::SmallFileRead::tooLarge: return SettingsFileState::tooLarge;
+        case platform::SmallFileRead::notRead:  break;
     }
 
-    if (stream.getStatus().failed())
-        return SettingsFileState::unusable;
-
-    bytes.setSize (numRead);
-    return SettingsFileState::read;
+    return SettingsFileState::unusable;
 }
 
 juce::File resolveLinks (const juce::File& file)
@@ -110,6 +83,14 @@ juce::Result replaceFileWithText (const juce::File& file, const juce::String& te
     return juce::Result::ok();
 }
 
+GlobalConfigDocument refusedDocument (const juce::String& reason)
+{
+    GlobalConfigDocument document;
+    document.refused = true;
+    document.whyRefused = reason;
+    return document;
+}
+
 juce::Result leftAlone (const juce::File& file, const juce::String& reason)
 {
     return juce::Result::fail ("Settings file " + file.getFullPathName() + " left alone: " + reason);
@@ -126,14 +107,17 @@ juce::Result writeSettingsFile (const juce::File& settingsFile)
     if (state == SettingsFileState::unusable)
         return leftAlone (settingsFile, "it is not a regular file that can be read");
 
-    // A missing file, or one that is read but does not parse, gets a fresh document.
+    if (state == SettingsFileState::tooLarge)
+        return leftAlone (settingsFile, "it is larger than " + juce::String (maxGlobalConfigFileSize) + " bytes");
+
+    // A missing file, or one that holds no document, gets a fresh document.
     GlobalConfigDocument document;
 
     if (state == SettingsFileState::read)
         document = parseGlobalConfigDocument (bytes.getData(), bytes.getSize());
 
     if (document.refused)
-        return leftAlone (settingsFile, "it is larger or nested deeper than the limits");
+        return leftAlone (settingsFile, document.whyRefused);
 
     const auto text = createGlobalConfigText (std::move (document.root), autoUpdateCheckEnabled);
 
@@ -190,25 +174,25 @@ GlobalConfigDocument parseGlobalConfigDocument (const void* data, size_t numByte
     GlobalConfigDocument document;
 
     if (numBytes > maxGlobalConfigFileSize)
-    {
-        document.refused = true;
-        return document;
-    }
+        return refusedDocument ("it is larger than " + juce::String (maxGlobalConfigFileSize) + " bytes");
 
     // As juce::XmlDocument reading a file: two bytes or fewer hold no document.
     if (numBytes <= 2)
         return document;
 
-    const auto text = decodeText (data, numBytes);
+    // A document type declaration that declares nothing is dropped; the writer writes none.
+    const auto text = removeEmptyDocumentType (decodeText (data, numBytes));
 
-    // Only a file that nests too deep is refused; one with markup the reader could misread does not parse.
+    // Markup the guard refuses may still be a document that JUCE's reader reads: such a file
+    // is refused, never replaced.
+    if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
+        return refusedDocument ("it holds a document type declaration that is not read");
+
     bool unsafeMarkup = false;
 
-    if (measureXmlNesting (text, maxGlobalConfigNesting, unsafeMarkup) > maxGlobalConfigNesting && ! unsafeMarkup)
-    {
-        document.refused = true;
-        return document;
-    }
+    if (measureXmlNesting (text, maxGlobalConfigNesting, unsafeMarkup) > maxGlobalConfigNesting)
+        return refusedDocument (unsafeMarkup ? "it holds markup that could be misread (a malformed tag, value or reference)"
+                                             : "it is nested deeper than " + juce::String (maxGlobalConfigNesting) + " levels");
 
     document.root = parseUntrustedXml (text, maxGlobalConfigNesting);
     return document;

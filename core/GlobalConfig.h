@@ -16,9 +16,10 @@
     other elements and attributes of an existing file are kept when it is written.
 
     The file is not trusted: only a regular file (or a symbolic link to one) of at
-    most maxGlobalConfigFileSize bytes and maxGlobalConfigNesting levels is read,
-    and the file is written only where it was missing or could be read, and only
-    when the written text is one that would be read again.
+    most maxGlobalConfigFileSize bytes and maxGlobalConfigNesting levels is read, and
+    it is opened and checked in one step (platform::readSmallFile). The file is written
+    only where it was missing, held no document or could be read, and only when the
+    written text is one that would be read again.
 
     Threads: loading, saving and the error text on the message thread, or on a thread
     holding the message-manager lock (the editor reads the file when it is built and
@@ -41,8 +42,13 @@ struct GlobalConfigDocument
     /** The document element; nullptr when the bytes were refused or do not parse. */
     std::unique_ptr<juce::XmlElement> root;
 
-    /** True when the bytes are larger or nested deeper than the limits; such a file is never rewritten. */
+    /** True when the bytes are larger or nested deeper than the limits, or hold markup that
+        parseUntrustedXml refuses; such a file may still hold a document and is never rewritten.
+        Bytes that are not refused and give no root hold no document. */
     bool refused = false;
+
+    /** Why the bytes were refused. */
+    juce::String whyRefused;
 };
 
 /** The default location: <user application data>/Norlix/Linvero/globalconfig.xml. */
@@ -52,7 +58,8 @@ juce::File getGlobalConfigFile();
 juce::File getGlobalConfigFile (const juce::File& applicationDataFolder);
 
 /** Parses the bytes of a settings file (UTF-8, or UTF-16 with a byte-order mark; ill-formed
-    sequences read as U+FFFD). A document type declaration makes the bytes not parse. */
+    sequences read as U+FFFD). A document type declaration without an internal subset declares
+    nothing and is skipped; any other makes the bytes refused. */
 GlobalConfigDocument parseGlobalConfigDocument (const void* data, size_t numBytes);
 
 /** The flag held by the first "AutoUpdateCheck" child of the root, or nothing without one. */
@@ -68,9 +75,10 @@ juce::String createGlobalConfigText (std::unique_ptr<juce::XmlElement> root, boo
 void loadGlobalConfig (const juce::File& settingsFile);
 
 /** Writes autoUpdateCheckEnabled into the file, creating it and its folders when missing.
-    A file that does not parse is replaced by a fresh document; a symbolic link is written
-    through to its target. Anything that cannot be read (a folder, a device, a FIFO, a dangling
-    link, a file without read permission, a refused file) is left alone, and so is a file whose
+    A file that holds no document (empty, not XML, or XML that does not parse although nothing
+    in it was refused) is replaced by a fresh document; a symbolic link is written through to
+    its target. Anything that cannot be read (a folder, a device, a FIFO, a dangling link, a file
+    without read permission, a refused file) is left alone, and so is a file whose
     new text would be larger than maxGlobalConfigFileSize. The file is replaced only once the
     new content has been written completely.
     Returns ok when the file was written; otherwise why not, also for a file left alone on

@@ -249,3 +249,45 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text, i
     juce::XmlDocument document (text);
     return document.getDocumentElement();
 }
+
+juce::String removeEmptyDocumentType (const juce::String& text)
+{
+    // As juce::XmlDocument skips what comes before a declaration.
+    auto p = text.getCharPointer();
+
+    for (;;)
+    {
+        p.incrementToEndOfWhitespace();
+
+        if (startsWith (p, "<!--"))
+        {
+            p += 4;
+
+            if (! skipPast (p, "-->"))
+                return text;
+        }
+        else if (startsWith (p, "<?"))
+        {
+            p += 2;
+
+            if (! skipPast (p, "?>"))
+                return text;
+        }
+        else
+        {
+            break;
+        }
+    }
+
+    if (! startsWith (p, "<!DOCTYPE"))
+        return text;
+
+    const auto start = p;
+
+    for (p += 9; *p != '>'; ++p)
+        if (p.isEmpty() || *p == '[' || *p == '<')
+            return text;
+
+    ++p;
+    return juce::String (text.getCharPointer(), start) + juce::String (p);
+}

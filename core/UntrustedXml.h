@@ -28,3 +28,9 @@ int measureXmlNesting (const juce::String& text, int limit);
     text holds markup that JUCE's reader could misread or never finish, false when its tags
     nest deeper than limit (or the result is within limit). */
 int measureXmlNesting (const juce::String& text, int limit, bool& unsafeMarkup);
+
+/** The text without its document type declaration when that declares nothing: written where
+    JUCE's reader looks for one (after blanks, comments and processing instructions), as
+    "<!DOCTYPE", then no "[" (no internal subset) and no "<" before its closing ">". Any other
+    text comes back unchanged, and parseUntrustedXml still refuses a declaration left in it. */
+juce::String removeEmptyDocumentType (const juce::String& text);

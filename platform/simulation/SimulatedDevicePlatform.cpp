@@ -2,9 +2,9 @@
 
 #include "SimulatedAsioDevice.h"
 #include "SimulatedMidiOutputPort.h"
+#include "platform/SmallFile.h"
 
 #include <algorithm>
-#include <filesystem>
 
 namespace platform
 {
@@ -17,16 +17,9 @@ std::vector<juce::String> readNames (const juce::File& file)
     // A name list is a few lines; anything larger, not a regular file or not UTF-8 is ignored.
     constexpr size_t maxBytes = 64 * 1024;
 
-    std::error_code error;
-
-    if (! std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error)
-        || file.getSize() > (juce::int64) maxBytes)
-        return names;
-
-    juce::FileInputStream in (file);
     juce::MemoryBlock bytes;
 
-    if (! in.openedOk() || in.readIntoMemoryBlock (bytes, (ssize_t) maxBytes + 1) > maxBytes)
+    if (readSmallFile (file, maxBytes, bytes) != SmallFileRead::read)
         return names;
 
     if (! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()))

@@ -1,9 +1,11 @@
 #include "core/GlobalConfig.h"
+#include "support/FifoSwapper.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <tuple>
 
@@ -303,8 +305,6 @@ INSTANTIATE_TEST_SUITE_P (Files, GlobalConfigUnreadable,
                                              UnreadableCase { "Empty", "" },
                                              UnreadableCase { "PlainText", "not a settings file" },
                                              UnreadableCase { "Unclosed", "<NorlixLinvero><AutoUpdateCheck enabled=\"0\"/>" },
-                                             UnreadableCase { "UnterminatedAttribute", "<NorlixLinvero><AutoUpdateCheck enabled=\"0/></NorlixLinvero>" },
-                                             UnreadableCase { "TagNotClosed", "<NorlixLinvero" },
                                              UnreadableCase { "TwoBytes", "<a" },
                                              UnreadableCase { "DeclarationOnly", "<?xml version=\"1.0\"?>" }),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
@@ -608,6 +608,7 @@ struct SettingsPathCase
     bool entryRead;           // the file's enabled="0" is read; otherwise the flag stays as it was
     AfterSave afterSave;      // saving with the flag true
     size_t maxBytesAfterSave; // the regular file at or behind the path after saving
+    const char* keptElement = nullptr; // a child of the root that an updated file still holds
 };
 
 void PrintTo (const SettingsPathCase& c, std::ostream* stream)
@@ -680,6 +681,12 @@ TEST_P (GlobalConfigSettingsPath, LoadsAndSavesOnlyWhatCanBeRead)
             ASSERT_NE (root, nullptr);
             EXPECT_EQ (root->getTagName(), "NorlixLinvero");
             EXPECT_EQ (root->getChildByName ("AutoUpdateCheck")->getStringAttribute ("enabled"), "1");
+
+            if (param.keptElement != nullptr)
+            {
+                EXPECT_NE (root->getChildByName (param.keptElement), nullptr) << param.keptElement;
+            }
+
             break;
         }
     }
@@ -721,9 +728,21 @@ INSTANTIATE_TEST_SUITE_P (
         SettingsPathCase { "FolderCannotBeCreated", fileInPlaceOfFolder(), false, AfterSave::unchanged, 0 },
         SettingsPathCase { "IllFormedUtf8", fileWith ("<NorlixLinvero x=\"\xff\xc0\"><AutoUpdateCheck enabled=\"0\"/></NorlixLinvero>"), true, AfterSave::updated, 200 },
         SettingsPathCase { "Utf16WithByteOrderMark", fileWith (utf16WithByteOrderMark (entryOpen + entryClose)), true, AfterSave::updated, 200 },
-        // Unescaped "<" and ">" in text: the file does not parse, however many there are.
-        SettingsPathCase { "LessThanSignsInText", fileWith (entryOpen + repeated ("x < y > ", 40) + entryClose), false, AfterSave::fresh, 200 },
-        SettingsPathCase { "ProcessingInstructionThenText", fileWith (entryOpen + "<?x?>text" + entryClose), false, AfterSave::fresh, 200 },
+        // Markup the guard refuses, though JUCE's lenient reader may read a document from it: kept as it is.
+        SettingsPathCase { "LessThanSignsInText", fileWith (entryOpen + repeated ("x < y > ", 40) + entryClose), false, AfterSave::unchanged, 400 },
+        SettingsPathCase { "ProcessingInstructionThenText", fileWith (entryOpen + "<?x?>text" + entryClose), false, AfterSave::unchanged, 200 },
+        SettingsPathCase { "ValueWithoutQuotes", fileWith ("<NorlixLinvero><AutoUpdateCheck enabled=0/><Mine/></NorlixLinvero>"), false, AfterSave::unchanged, 200 },
+        SettingsPathCase { "UnterminatedAttribute", fileWith ("<NorlixLinvero><AutoUpdateCheck enabled=\"0/></NorlixLinvero>"), false, AfterSave::unchanged, 200 },
+        SettingsPathCase { "TagNotClosed", fileWith ("<NorlixLinvero"), false, AfterSave::unchanged, 200 },
+        SettingsPathCase { "LowerCaseDoctype", fileWith ("<!doctype NorlixLinvero>" + entryOpen + entryClose), false, AfterSave::unchanged, 200 },
+        // A document type declaration without an internal subset declares nothing: the file is read,
+        // and written again without it, keeping the user's own elements.
+        SettingsPathCase { "DoctypeWithoutSubset",
+                           fileWith ("<?xml version=\"1.0\"?>\n<!DOCTYPE NorlixLinvero>\n" + entryOpen + "<Mine keep=\"yes\"/>" + entryClose),
+                           true, AfterSave::updated, 200, "Mine" },
+        SettingsPathCase { "DoctypeWithExternalIdAfterComment",
+                           fileWith ("<!-- mine -->\n<!DOCTYPE NorlixLinvero SYSTEM \"linvero.dtd\">" + entryOpen + "<Mine/>" + entryClose),
+                           true, AfterSave::updated, 200, "Mine" },
         SettingsPathCase { "DoctypeWithEntities",
                            fileWith ("<?xml version=\"1.0\"?>\n"
                                      "<!DOCTYPE NorlixLinvero [\n"
@@ -731,5 +750,37 @@ INSTANTIATE_TEST_SUITE_P (
                                      "  <!ENTITY zero \"0\">\n"
                                      "]>\n"
                                      "<NorlixLinvero><AutoUpdateCheck enabled=\"&zero;\" x=\"&a;&a;&a;&a;\"/></NorlixLinvero>"),
-                           false, AfterSave::fresh, 200 }),
+                           false, AfterSave::unchanged, 400 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+//==============================================================================
+// Another process swaps the settings file for a FIFO and back while editors open and close:
+// a check of the type followed by an opening by name would block the host's thread for ever.
+TEST_F (GlobalConfigTest, FileSwappedForFifoIsReadOrLeftAloneWithoutBlocking)
+{
+    makeParentFolder (settingsFile);
+    int numRead = 0, numFifos = 0;
+
+    {
+        testing_support::FifoSwapper swapper (settingsFile, entryOpen + entryClose);
+        const testing_support::HangGuard guard ("Loading and saving a settings file swapped for a FIFO", std::chrono::seconds (120));
+
+        for (int i = 0; i < 200; ++i)
+        {
+            swapper.waitForNextSwap();
+            autoUpdateCheckEnabled = true;
+            loadGlobalConfig (settingsFile);
+
+            if (! autoUpdateCheckEnabled)
+                ++numRead;
+
+            // The file is either rewritten as a regular file or left alone as a FIFO.
+            const auto result = saveGlobalConfig (settingsFile);
+            EXPECT_TRUE (result.wasOk() || result.getErrorMessage().contains ("not a regular file")) << result.getErrorMessage();
+        }
+
+        numFifos = swapper.getNumFifos();
+    }
+
+    std::cout << numRead << " of 200 loads read the file, " << numFifos << " swaps for a FIFO" << std::endl;
+}

@@ -130,3 +130,35 @@ TEST (UntrustedXml, AcceptsReferencesAndQuotedValues)
         EXPECT_NE (parseUntrustedXml (c.text, 32), nullptr) << c.name;
     }
 }
+
+/** Only a declaration where JUCE's reader takes one, with nothing declared in it, is removed. */
+TEST (UntrustedXml, RemovesOnlyADocumentTypeThatDeclaresNothing)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+        juce::String expected;
+    };
+
+    const juce::String doc = "<r a=\"1\"/>";
+
+    const Case cases[] = {
+        { "NameOnly", "<!DOCTYPE r>" + doc, doc },
+        { "AfterDeclarationAndComment", "<?xml version=\"1.0\"?>\n<!-- c -->\n<!DOCTYPE r>\n" + doc, "<?xml version=\"1.0\"?>\n<!-- c -->\n\n" + doc },
+        { "ExternalIdentifier", "<!DOCTYPE r SYSTEM \"r.dtd\">" + doc, doc },
+        { "InternalSubset", "<!DOCTYPE r [<!ENTITY e \"x\">]>" + doc, "<!DOCTYPE r [<!ENTITY e \"x\">]>" + doc },
+        { "LessThanBeforeTheEnd", "<!DOCTYPE r <!ENTITY e \"x\">>" + doc, "<!DOCTYPE r <!ENTITY e \"x\">>" + doc },
+        { "NotClosed", "<!DOCTYPE r", "<!DOCTYPE r" },
+        { "LowerCase", "<!doctype r>" + doc, "<!doctype r>" + doc },
+        { "AfterTheRoot", doc + "<!DOCTYPE r>", doc + "<!DOCTYPE r>" },
+        { "None", doc, doc },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (removeEmptyDocumentType (c.text), c.expected) << c.name;
+
+    // What is left is read; a declaration left in the text is still refused.
+    EXPECT_NE (parseUntrustedXml (removeEmptyDocumentType ("<!DOCTYPE r>" + doc), 32), nullptr);
+    EXPECT_EQ (parseUntrustedXml ("<!DOCTYPE r>" + doc, 32), nullptr);
+}

@@ -3,12 +3,14 @@
 #include "platform/simulation/SimulatedAsioDevice.h"
 #include "platform/simulation/SimulatedAsioDeviceType.h"
 #include "platform/simulation/SimulatedDevicePlatform.h"
+#include "support/FifoSwapper.h"
 #include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <sys/stat.h>
 #include <thread>
 
@@ -421,6 +423,36 @@ TEST (SimulatedControlFolder, ListsThatCannotBeReadSafelyAreIgnored)
         EXPECT_TRUE (simulation().scanDriverNames().isEmpty());
         drivers.deleteFile();
     }
+}
+
+// Another process swaps each list for a FIFO and back while the lists are read: a reading
+// that checked the type first and then opened by name would block for ever.
+TEST (SimulatedControlFolder, ListsSwappedForFifosAreReadOrIgnoredWithoutBlocking)
+{
+    CleanPlatform clean;
+    ControlFolder control;
+    int numFifos = 0;
+
+    {
+        testing_support::FifoSwapper drivers (control.file ("drivers"), (driver + "\n").toStdString());
+        testing_support::FifoSwapper ports (control.file ("midi-outputs"), "Norlix MIDI Out\n");
+        const testing_support::HangGuard guard ("Reading the lists swapped for FIFOs", std::chrono::seconds (120));
+
+        for (int i = 0; i < 200; ++i)
+        {
+            drivers.waitForNextSwap();
+            ports.waitForNextSwap();
+            const auto names = simulation().scanDriverNames();
+            EXPECT_TRUE (names.isEmpty() || names == juce::StringArray ({ driver })) << names.joinIntoString ("|");
+
+            const auto devices = platform::getMidiOutputDevices();
+            EXPECT_TRUE (devices.isEmpty() || (devices.size() == 1 && devices[0].name == "Norlix MIDI Out"));
+        }
+
+        numFifos = drivers.getNumFifos() + ports.getNumFifos();
+    }
+
+    std::cout << numFifos << " swaps for a FIFO" << std::endl;
 }
 
 TEST (SimulatedControlFolder, DriverTakenOutOfTheListUnplugsItsRunningDevice)

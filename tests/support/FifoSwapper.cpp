@@ -1,0 +1,79 @@
+#include "FifoSwapper.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <unistd.h>
+#include <sys/stat.h>
+
+namespace testing_support
+{
+FifoSwapper::FifoSwapper (const juce::File& pathToSwap, const std::string& bytesToWrite)
+    : path (pathToSwap), bytes (bytesToWrite)
+{
+    putRegularFile();
+    thread = std::thread ([this] { run(); });
+}
+
+FifoSwapper::~FifoSwapper()
+{
+    stopping = true;
+    thread.join();
+    putRegularFile();
+}
+
+void FifoSwapper::putRegularFile() const
+{
+    const auto staged = path.getSiblingFile (path.getFileName() + ".swap-file");
+    staged.replaceWithData (bytes.data(), bytes.size());
+    std::rename (staged.getFullPathName().toRawUTF8(), path.getFullPathName().toRawUTF8());
+}
+
+void FifoSwapper::run()
+{
+    const auto staged = path.getSiblingFile (path.getFileName() + ".swap-fifo").getFullPathName();
+
+    while (! stopping)
+    {
+        ::unlink (staged.toRawUTF8());
+
+        if (::mkfifo (staged.toRawUTF8(), 0600) == 0 && std::rename (staged.toRawUTF8(), path.getFullPathName().toRawUTF8()) == 0)
+            ++numFifos;
+
+        putRegularFile();
+        ++numSwaps;
+    }
+}
+
+void FifoSwapper::waitForNextSwap() const
+{
+    for (const auto start = numSwaps.load(); numSwaps.load() == start;)
+        std::this_thread::yield();
+}
+
+HangGuard::HangGuard (std::string what, std::chrono::seconds bound)
+{
+    watchdog = std::thread ([this, what, bound]
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+
+        if (! finished.wait_for (lock, bound, [this] { return done; }))
+        {
+            std::fprintf (stderr, "%s has not returned after %d s: it is blocked\n", what.c_str(), (int) bound.count());
+            std::fflush (stderr);
+            std::_Exit (1);
+        }
+    });
+}
+
+HangGuard::~HangGuard()
+{
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        done = true;
+    }
+
+    finished.notify_all();
+    watchdog.join();
+}
+} // namespace testing_support
