@@ -101,6 +101,161 @@ function(_linvero_guard_vst3_wrapper)
                 if (chunkOffset > static_cast<uint64> (size) || chunkSize > static_cast<uint64> (size) - chunkOffset)
 ]=] "loadVST3PresetFile's chunk bounds")
 
+    # loadVST3PresetFile: the first "Comp" chunk only, so that a chunk list naming one chunk
+    # many times loads the state once.
+    _linvero_replace_once(text [=[
+                loadVST2VstWBlock (data + chunkOffset, (int) chunkSize);
+]=] [=[
+                return loadVST2VstWBlock (data + chunkOffset, (int) chunkSize);
+]=] "loadVST3PresetFile's chunk load")
+
+    # setState: one reader for sized and unsized streams, which reads the pieces a stream gives
+    # into place up to its end, whatever size it reports, refuses a count outside what was asked
+    # and a stream larger than a state can be, and leaves the state as it was when it refuses.
+    _linvero_replace_once(text [=[
+    bool readFromMemoryStream (IBStream* state)
+    {
+        FUnknownPtr<ISizeableStream> s (state);
+        Steinberg::int64 size = 0;
+
+        if (s != nullptr
+             && s->getStreamSize (size) == kResultOk
+             && size > 0
+             && size < 1024 * 1024 * 100) // (some hosts seem to return junk for the size)
+        {
+            MemoryBlock block (static_cast<size_t> (size));
+
+            // turns out that Cubase 9 might give you the incorrect stream size :-(
+            Steinberg::int32 bytesRead = 1;
+            int len;
+
+            for (len = 0; bytesRead > 0 && len < static_cast<int> (block.getSize()); len += bytesRead)
+                if (state->read (block.getData(), static_cast<int32> (block.getSize()), &bytesRead) != kResultOk)
+                    break;
+
+            if (len == 0)
+                return false;
+
+            block.setSize (static_cast<size_t> (len));
+
+            // Adobe Audition CS6 hack to avoid trying to use corrupted streams:
+            if (getHostType().isAdobeAudition())
+                if (block.getSize() >= 5 && memcmp (block.getData(), "VC2!E", 5) == 0)
+                    return false;
+
+            loadStateData (block.getData(), (int) block.getSize());
+            return true;
+        }
+
+        return false;
+    }
+
+    bool readFromUnknownStream (IBStream* state)
+    {
+        MemoryOutputStream allData;
+
+        {
+            const size_t bytesPerBlock = 4096;
+            HeapBlock<char> buffer (bytesPerBlock);
+
+            for (;;)
+            {
+                Steinberg::int32 bytesRead = 0;
+                auto status = state->read (buffer, (Steinberg::int32) bytesPerBlock, &bytesRead);
+
+                if (bytesRead <= 0 || (status != kResultTrue && ! getHostType().isWavelab()))
+                    break;
+
+                allData.write (buffer, static_cast<size_t> (bytesRead));
+            }
+        }
+
+        const size_t dataSize = allData.getDataSize();
+
+        if (dataSize <= 0 || dataSize >= 0x7fffffff)
+            return false;
+
+        loadStateData (allData.getData(), (int) dataSize);
+        return true;
+    }
+]=] [=[
+    // The most a host's stream may hold: the largest chunk the processor takes (1 MiB), and
+    // room for what goes around it: the 'VstW' header (16 bytes), the bank record (160),
+    // JUCE's private data with its size and identifier (under 100), and a .vstpreset file's
+    // header, chunk list and other chunks.
+    static constexpr size_t maxStreamStateSize = (1024 + 64) * 1024;
+
+    // Reads the stream from where it stands to its end, in the pieces it gives. The size it
+    // reports only sizes the first buffer: hosts report too little and too much. Status codes
+    // are not trusted either (some hosts answer a good read with kResultFalse): a read that
+    // gives nothing ends the stream. False for a count outside 0 and what was asked, and for
+    // a stream that holds more than maxStreamStateSize (read no further than that).
+    static bool readWholeStream (IBStream* state, MemoryBlock& block)
+    {
+        FUnknownPtr<ISizeableStream> sizeable (state);
+        Steinberg::int64 reportedSize = 0;
+
+        if (sizeable == nullptr || sizeable->getStreamSize (reportedSize) != kResultOk)
+            reportedSize = 0;
+
+        block.setSize ((size_t) jlimit ((Steinberg::int64) 4096, (Steinberg::int64) maxStreamStateSize, reportedSize) + 1);
+        size_t numRead = 0;
+
+        for (;;)
+        {
+            if (numRead == block.getSize())
+            {
+                if (numRead > maxStreamStateSize)
+                    return false;
+
+                block.setSize (jmin (2 * numRead, maxStreamStateSize + 1));
+            }
+
+            const auto numAsked = (Steinberg::int32) (block.getSize() - numRead);
+            Steinberg::int32 numGiven = 0;
+            state->read (static_cast<char*> (block.getData()) + numRead, numAsked, &numGiven);
+
+            if (numGiven < 0 || numGiven > numAsked)
+                return false;
+
+            if (numGiven == 0)
+                break;
+
+            numRead += (size_t) numGiven;
+        }
+
+        block.setSize (numRead);
+        return numRead > 0;
+    }
+
+    bool readFromStream (IBStream* state)
+    {
+        MemoryBlock block;
+
+        if (! readWholeStream (state, block))
+            return false;
+
+        // Adobe Audition CS6 hack to avoid trying to use corrupted streams:
+        if (getHostType().isAdobeAudition())
+            if (block.getSize() >= 5 && memcmp (block.getData(), "VC2!E", 5) == 0)
+                return false;
+
+        loadStateData (block.getData(), (int) block.getSize());
+        return true;
+    }
+]=] "the state stream readers")
+
+    _linvero_replace_once(text [=[
+            if (! getHostType().isFruityLoops() && readFromMemoryStream (state))
+                return kResultTrue;
+
+            if (readFromUnknownStream (state))
+                return kResultTrue;
+]=] [=[
+            if (readFromStream (state))
+                return kResultTrue;
+]=] "setState's stream reading")
+
     # process: a block longer than the maxSamplesPerBlock of setupProcessing, for which the channel
     # scratch buffers are sized, is processed in slices of at most that size; a negative length is refused.
     _linvero_replace_once(text [=[

@@ -536,7 +536,9 @@ const ComponentStateCase componentStateCases[] = {
           return withVstwHeader (bankRecord (chunkWithPrivateData (jucePrivateData(), fitting.getSize() - privateTrailerSize - 8 + 1)));
       },
       false },
-    { "PrivateDataNestedDeeply", [] { return withVstwHeader (bankRecord (chunkWithPrivateData (deeplyNestedTree (1000000)))); }, true },
+    // Five bytes a level: 200 000 levels stay within the largest state the wrapper reads (about 1 MiB).
+    { "PrivateDataNestedDeeply", [] { return withVstwHeader (bankRecord (chunkWithPrivateData (deeplyNestedTree (200000)))); }, true },
+    { "PrivateDataNestedBeyondTheLargestState", [] { return withVstwHeader (bankRecord (chunkWithPrivateData (deeplyNestedTree (1000000)))); }, false },
     { "PrivateDataArrayCountHuge", [] { return withVstwHeader (bankRecord (chunkWithPrivateData (treeWithArrayCount (0x7fffffff)))); }, true },
     { "PrivateDataChildCountHuge", [] { return withVstwHeader (bankRecord (chunkWithPrivateData (treeWithChildCount (0x40000000)))); }, true },
     { "PresetFileChunkListOffsetBeyondTheData", [] { return presetHeaderWithListOffset (0x7fffff00); }, false },
