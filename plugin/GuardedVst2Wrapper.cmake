@@ -1,6 +1,8 @@
 # JUCE's VST2 wrapper frees the chunk it last gave the host (effGetChunk) before it
 # reads the chunk the host hands it (effSetChunk), which may be that very chunk, and
-# truncates the host's size to 32 bits. linvero_use_guarded_vst2_wrapper() compiles,
+# truncates the host's size to 32 bits; it writes a pin's labels one byte past
+# their arrays (label[64], shortLabel[8]), the short one past the end of the
+# VstPinProperties struct of an fst-based host. linvero_use_guarded_vst2_wrapper() compiles,
 # for the VST2 plug-in, a guarded copy of the installed wrapper in place of the
 # original (see JuceGuards.cmake).
 
@@ -38,6 +40,15 @@ function(_linvero_guard_vst2_wrapper)
 
             if (byteSize > 0 && data != nullptr)
 ]=] "handleSetData's release of the chunk memory")
+
+    # getPinProperties: each label with its terminating zero fits in its array.
+    _linvero_replace_once(text [=[
+            label.copyToUTF8 (properties.label, (size_t) (Vst2::kVstMaxLabelLen + 1));
+            label.copyToUTF8 (properties.shortLabel, (size_t) (Vst2::kVstMaxShortLabelLen + 1));
+]=] [=[
+            label.copyToUTF8 (properties.label, (size_t) Vst2::kVstMaxLabelLen);
+            label.copyToUTF8 (properties.shortLabel, (size_t) Vst2::kVstMaxShortLabelLen);
+]=] "getPinProperties' label lengths")
 
     set(text "${text}" PARENT_SCOPE)
 endfunction()

@@ -238,6 +238,59 @@ TEST_F (Vst2Deliverable, NamesTheVst3ClassThatReplacesIt)
     EXPECT_EQ (toHex (uid.data(), uid.size()), componentClassId);
 }
 
+// Hosts built on fst declare VstPinProperties without the original interface's spare
+// bytes after shortLabel: the plug-in must write each label, terminated, within its array.
+TEST_F (Vst2Deliverable, PinLabelsStayWithinTheirArrays)
+{
+    static_assert (offsetof (Vst2::VstPinProperties, shortLabel) + Vst2::kVstMaxShortLabelLen
+                       == sizeof (Vst2::VstPinProperties),
+                   "the struct ends at shortLabel, as fst declares it");
+
+    constexpr unsigned char unwritten = 0xA5;
+
+    struct GuardedPin
+    {
+        Vst2::VstPinProperties properties;
+        unsigned char after[16];
+    };
+
+    const struct
+    {
+        const char* name;
+        int opcode;
+        int numPins;
+    } directions[] = {
+        { "effGetInputProperties", Vst2::effGetInputProperties, effect->numInputs },
+        { "effGetOutputProperties", Vst2::effGetOutputProperties, effect->numOutputs },
+    };
+
+    for (const auto& direction : directions)
+    {
+        for (int pin = 0; pin < direction.numPins; ++pin)
+        {
+            SCOPED_TRACE (testing::Message() << direction.name << " pin " << pin);
+
+            GuardedPin guarded;
+            std::memset (&guarded, unwritten, sizeof (guarded));
+
+            EXPECT_EQ (dispatch (direction.opcode, pin, 0, &guarded.properties), 1);
+
+            for (auto byte : guarded.after)
+                ASSERT_EQ (byte, unwritten) << "written past the struct";
+
+            const auto& label = guarded.properties.label;
+            const auto& shortLabel = guarded.properties.shortLabel;
+            ASSERT_NE (std::memchr (label, 0, sizeof (label)), nullptr) << "label not terminated";
+            ASSERT_NE (std::memchr (shortLabel, 0, sizeof (shortLabel)), nullptr) << "shortLabel not terminated";
+
+            // The short label is the label cut to what fits, e.g. "Output 0" -> "Output ".
+            const juce::String fullText (label);
+            EXPECT_FALSE (fullText.isEmpty());
+            EXPECT_EQ (juce::String (shortLabel), fullText.substring (0, Vst2::kVstMaxShortLabelLen - 1));
+        }
+    }
+}
+
 //==============================================================================
 // The VST3 class ids, read through JUCE's VST3 host.
 class Vst3Deliverable : public HostedInstanceTest<>
