@@ -66,7 +66,9 @@ function(_linvero_guard_vst3_wrapper)
         return loadVST2CcnKBlock (data + headerLen, size - (int) headerLen);
 ]=] "loadVST2VstWBlock's header length")
 
-    # loadVST2CcnKBlock: the whole bank header within the data, the chunk size not negative.
+    # loadVST2CcnKBlock: the whole bank header within the data, the chunk size not negative,
+    # and the bank read from an aligned copy where the host's 'VstW' header length leaves it
+    # misaligned (JUCE reads it through an fxBank pointer).
     _linvero_replace_once(text [=[
     bool loadVST2CcnKBlock (const char* data, int size)
     {
@@ -75,6 +77,13 @@ function(_linvero_guard_vst3_wrapper)
     {
         if (size < 160)
             return false;
+
+        if (reinterpret_cast<uintptr_t> (data) % alignof (Vst2::fxBank) != 0)
+        {
+            HeapBlock<char> aligned ((size_t) size);
+            memcpy (aligned.get(), data, (size_t) size);
+            return loadVST2CcnKBlock (aligned.get(), size);
+        }
 
 ]=] "loadVST2CcnKBlock's start")
 
@@ -108,6 +117,39 @@ function(_linvero_guard_vst3_wrapper)
 ]=] [=[
                 return loadVST2VstWBlock (data + chunkOffset, (int) chunkSize);
 ]=] "loadVST3PresetFile's chunk load")
+
+    # A host's state is outside input: what it holds is checked, never asserted on (a debug
+    # build that stops at a failed assertion would stop the host at a damaged project).
+    _linvero_replace_once(text [=[
+        jassert (ByteOrder::bigEndianInt ("VstW") == htonl ((uint32) readUnaligned<int32> (data)));
+        jassert (1 == htonl ((uint32) readUnaligned<int32> (data + 8))); // version should be 1 according to Steinberg's docs
+]=] "" "loadVST2VstWBlock's assertions")
+
+    _linvero_replace_once(text [=[
+        jassert (ByteOrder::bigEndianInt ("CcnK") == htonl ((uint32) bank->chunkMagic));
+        jassert (ByteOrder::bigEndianInt ("FBCh") == htonl ((uint32) bank->fxMagic));
+        jassert (htonl ((uint32) bank->version) == 1 || htonl ((uint32) bank->version) == 2);
+        jassert (JucePlugin_VSTUniqueID == htonl ((uint32) bank->fxID));
+]=] "" "loadVST2CcnKBlock's assertions")
+
+    _linvero_replace_once(text [=[
+        jassert (memcmp (data + chunkListOffset, "List", 4) == 0);
+]=] "" "loadVST3PresetFile's chunk list assertion")
+
+    _linvero_replace_once(text [=[
+        jassert (entryCount > 0);
+]=] "" "loadVST3PresetFile's entry count assertion")
+
+    _linvero_replace_once(text [=[
+                if (chunkOffset > static_cast<uint64> (size) || chunkSize > static_cast<uint64> (size) - chunkOffset)
+                {
+                    jassertfalse;
+                    return false;
+                }
+]=] [=[
+                if (chunkOffset > static_cast<uint64> (size) || chunkSize > static_cast<uint64> (size) - chunkOffset)
+                    return false;
+]=] "loadVST3PresetFile's chunk bounds assertion")
 
     # setState: one reader for sized and unsized streams, which reads the pieces a stream gives
     # into place up to its end, whatever size it reports, refuses a count outside what was asked
@@ -485,6 +527,24 @@ function(_linvero_guard_vst3_wrapper)
     std::vector<double*> sliceChannels64;
     MidiBuffer blockMidi, slicedMidiOut;
 ]=] "the buffer mapper member")
+
+    # createComponentInstance: on Linux the processor is built under the message-manager lock, as
+    # JUCE already deletes it (the host's thread is not JUCE's message thread there).
+    _linvero_replace_once(text [=[
+static FUnknown* createComponentInstance (Vst::IHostApplication* host)
+{
+    return static_cast<Vst::IAudioProcessor*> (new JuceVST3Component (host));
+}
+]=] [=[
+static FUnknown* createComponentInstance (Vst::IHostApplication* host)
+{
+   #if JUCE_LINUX || JUCE_BSD
+    const MessageManagerLock mmLock;
+   #endif
+
+    return static_cast<Vst::IAudioProcessor*> (new JuceVST3Component (host));
+}
+]=] "createComponentInstance")
 
     set(text "${text}" PARENT_SCOPE)
 endfunction()

@@ -107,7 +107,9 @@ void UpdateThread::clearListener()
 
 UpdateCheckFinishedListener* UpdateThread::getListener() const
 {
-    JUCE_ASSERT_MESSAGE_THREAD
+    // Written only with the message manager locked, so read that way too: a panel being
+    // deleted by a host's thread holding the lock asks whether it still holds the slot.
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
     return listener;
 }
 
