@@ -50,10 +50,19 @@ function(_linvero_guard_vst2_wrapper)
             label.copyToUTF8 (properties.shortLabel, (size_t) Vst2::kVstMaxShortLabelLen);
 ]=] "getPinProperties' label lengths")
 
+    # Every JUCE initialiser of the wrapper is built and destroyed under one lock: JUCE counts
+    # them in a plain int, and hosts make and delete instances on several threads at once.
+    _linvero_replace_each(text [=[
+ScopedJuceInitialiser_GUI libraryInitialiser;
+]=] [=[
+::linvero_guards::LockedInitialiser<ScopedJuceInitialiser_GUI> libraryInitialiser;
+]=] 2 "the library initialisers")
+
     set(text "${text}" PARENT_SCOPE)
 endfunction()
 
 function(linvero_use_guarded_vst2_wrapper plugin_target)
     linvero_use_guarded_juce_wrapper(${plugin_target} VST
-        juce_audio_plugin_client_VST2.cpp VST/juce_VST_Wrapper.cpp _linvero_guard_vst2_wrapper)
+        juce_audio_plugin_client_VST2.cpp VST/juce_VST_Wrapper.cpp _linvero_guard_vst2_wrapper
+        PRELUDE "#include \"plugin/LockedInitialiser.h\"")
 endfunction()

@@ -546,12 +546,20 @@ static FUnknown* createComponentInstance (Vst::IHostApplication* host)
 }
 ]=] "createComponentInstance")
 
+    # Every JUCE initialiser of the wrapper is built and destroyed under one lock: JUCE counts
+    # them in a plain int, and hosts make and delete instances on several threads at once.
+    _linvero_replace_each(text [=[
+ScopedJuceInitialiser_GUI libraryInitialiser;
+]=] [=[
+::linvero_guards::LockedInitialiser<ScopedJuceInitialiser_GUI> libraryInitialiser;
+]=] 3 "the library initialisers")
+
     set(text "${text}" PARENT_SCOPE)
 endfunction()
 
 function(linvero_use_guarded_vst3_wrapper plugin_target)
     linvero_use_guarded_juce_wrapper(${plugin_target} VST3
         juce_audio_plugin_client_VST3.cpp VST3/juce_VST3_Wrapper.cpp _linvero_guard_vst3_wrapper
-        PRELUDE "#include \"plugin/Vst3PrivateData.h\""
+        PRELUDE "#include \"plugin/Vst3PrivateData.h\"" "#include \"plugin/LockedInitialiser.h\""
         SOURCES "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/Vst3PrivateData.cpp")
 endfunction()

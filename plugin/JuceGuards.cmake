@@ -21,6 +21,35 @@ function(_linvero_replace_once text_var old new what)
     set(${text_var} "${result}" PARENT_SCOPE)
 endfunction()
 
+# Replaces each of the count occurrences of old in the variable named text_var; stops the
+# configure when old is not there exactly count times.
+function(_linvero_replace_each text_var old new count what)
+    set(rest "${${text_var}}")
+    set(found 0)
+
+    while(TRUE)
+        string(FIND "${rest}" "${old}" position)
+
+        if(position EQUAL -1)
+            break()
+        endif()
+
+        math(EXPR found "${found} + 1")
+        string(LENGTH "${old}" length)
+        math(EXPR position "${position} + ${length}")
+        string(SUBSTRING "${rest}" ${position} -1 rest)
+    endwhile()
+
+    if(NOT found EQUAL count)
+        message(FATAL_ERROR
+            "JUCE's wrapper source ${_linvero_wrapper_source} holds the text of ${what} ${found} times, "
+            "not ${count}. This JUCE version differs there: review and update the guards in ${_linvero_guards}().")
+    endif()
+
+    string(REPLACE "${old}" "${new}" result "${${text_var}}")
+    set(${text_var} "${result}" PARENT_SCOPE)
+endfunction()
+
 # linvero_use_guarded_juce_wrapper(<plugin target> <format> <client source> <wrapper source> <guards>
 #                                  [PRELUDE <line>...] [SOURCES <file>...])
 #

@@ -5,6 +5,7 @@
 
 #include "HostWindow.h"
 #include "HostedDeliverable.h"
+#include "Vst3Module.h"
 
 #include "support/TestHelpers.h"
 
@@ -24,48 +25,10 @@
 #include <vector>
 
 using namespace Steinberg;
+using namespace raw_vst3;
 
 namespace
 {
-bool sameIid (const TUID a, const TUID b)
-{
-    return FUnknownPrivate::iidEqual (a, b);
-}
-
-/** The host application handed to the component and the controller. */
-class TestHostApplication : public Vst::IHostApplication
-{
-public:
-    tresult PLUGIN_API getName (Vst::String128 name) override
-    {
-        const juce::String hostName ("Linvero test host");
-        juce::zeromem (name, sizeof (Vst::String128));
-        hostName.copyToUTF16 (reinterpret_cast<juce::CharPointer_UTF16::CharType*> (name), sizeof (Vst::String128));
-        return kResultOk;
-    }
-
-    tresult PLUGIN_API createInstance (TUID, TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return kNoInterface;
-    }
-
-    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
-    {
-        if (sameIid (iid, FUnknown::iid) || sameIid (iid, Vst::IHostApplication::iid))
-        {
-            *obj = static_cast<Vst::IHostApplication*> (this);
-            return kResultOk;
-        }
-
-        *obj = nullptr;
-        return kNoInterface;
-    }
-
-    // Lives on the test's stack, longer than every plug-in object that holds it.
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-};
 
 /**
     The host's frame around the view, with the run loop through which a Linux
@@ -161,59 +124,6 @@ private:
     std::map<int, std::vector<Linux::IEventHandler*>> handlers;
 };
 
-/** Releases a VST3 object when it goes. */
-template <typename Interface>
-struct Released
-{
-    ~Released()
-    {
-        if (object != nullptr)
-            object->release();
-    }
-
-    Interface* operator->() const { return object; }
-    Interface* object = nullptr;
-};
-
-/** The VST3 bundle's module, entered and left as a Linux host does. */
-class Vst3Module
-{
-public:
-    Vst3Module()
-    {
-        const auto bundle = HostedDeliverable::getDeliverableFile (HostedDeliverable::Format::vst3);
-        const auto binary = bundle.getChildFile ("Contents/x86_64-linux/" + bundle.getFileNameWithoutExtension() + ".so");
-        handle = dlopen (binary.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
-
-        if (handle == nullptr)
-            return;
-
-        if (auto* entry = reinterpret_cast<bool (*) (void*)> (dlsym (handle, "ModuleEntry")))
-            entered = entry (handle);
-
-        if (auto* getFactory = reinterpret_cast<IPluginFactory* (PLUGIN_API*) ()> (dlsym (handle, "GetPluginFactory")))
-            factory = getFactory();
-    }
-
-    ~Vst3Module()
-    {
-        if (factory != nullptr)
-            factory->release();
-
-        if (entered)
-            if (auto* exitModule = reinterpret_cast<bool (*)()> (dlsym (handle, "ModuleExit")))
-                exitModule();
-
-        if (handle != nullptr)
-            dlclose (handle);
-    }
-
-    IPluginFactory* factory = nullptr;
-
-private:
-    void* handle = nullptr;
-    bool entered = false;
-};
 
 ViewRect sizeOf (int width, int height)
 {
@@ -231,20 +141,7 @@ TEST (DeliverableEditorSize, Vst3ViewKeepsTheEditorAt220By350)
     ASSERT_NE (module.factory, nullptr);
 
     TUID componentId {};
-    bool found = false;
-
-    for (int32 i = 0; i < module.factory->countClasses() && ! found; ++i)
-    {
-        PClassInfo info;
-
-        if (module.factory->getClassInfo (i, &info) == kResultOk && std::strcmp (info.category, kVstAudioEffectClass) == 0)
-        {
-            std::memcpy (componentId, info.cid, sizeof (TUID));
-            found = true;
-        }
-    }
-
-    ASSERT_TRUE (found);
+    ASSERT_TRUE (module.findComponentClass (componentId));
 
     TestHostApplication host;
     Released<Vst::IComponent> component;
