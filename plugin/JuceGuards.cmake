@@ -4,23 +4,6 @@
 # configure fails when the installed source no longer holds the text that a guard
 # replaces.
 
-# Replaces the one occurrence of old in the variable named text_var; stops the configure
-# when old is not there exactly once.
-function(_linvero_replace_once text_var old new what)
-    string(FIND "${${text_var}}" "${old}" first)
-    string(FIND "${${text_var}}" "${old}" last REVERSE)
-
-    if(first EQUAL -1 OR NOT first EQUAL last)
-        message(FATAL_ERROR
-            "JUCE's wrapper source ${_linvero_wrapper_source} does not hold the expected text "
-            "of ${what} exactly once. This JUCE version differs there: review and update "
-            "the guards in ${_linvero_guards}().")
-    endif()
-
-    string(REPLACE "${old}" "${new}" result "${${text_var}}")
-    set(${text_var} "${result}" PARENT_SCOPE)
-endfunction()
-
 # Replaces each of the count occurrences of old in the variable named text_var; stops the
 # configure when old is not there exactly count times.
 function(_linvero_replace_each text_var old new count what)
@@ -42,12 +25,19 @@ function(_linvero_replace_each text_var old new count what)
 
     if(NOT found EQUAL count)
         message(FATAL_ERROR
-            "JUCE's wrapper source ${_linvero_wrapper_source} holds the text of ${what} ${found} times, "
-            "not ${count}. This JUCE version differs there: review and update the guards in ${_linvero_guards}().")
+            "JUCE's wrapper source ${_linvero_wrapper_source} holds the expected text of ${what} "
+            "${found} times, not ${count}. This JUCE version differs there: review and update the guards in ${_linvero_guards}().")
     endif()
 
     string(REPLACE "${old}" "${new}" result "${${text_var}}")
     set(${text_var} "${result}" PARENT_SCOPE)
+endfunction()
+
+# Replaces the one occurrence of old in the variable named text_var; stops the configure
+# when old is not there exactly once.
+function(_linvero_replace_once text_var old new what)
+    _linvero_replace_each(${text_var} "${old}" "${new}" 1 "${what}")
+    set(${text_var} "${${text_var}}" PARENT_SCOPE)
 endfunction()
 
 # linvero_use_guarded_juce_wrapper(<plugin target> <format> <client source> <wrapper source> <guards>
@@ -56,7 +46,7 @@ endfunction()
 # <format>          the format part of JUCE's client target, juce_audio_plugin_client_<format>
 # <client source>   the file that target compiles, e.g. juce_audio_plugin_client_VST2.cpp
 # <wrapper source>  the wrapper it includes, relative to the client's folder, e.g. VST/juce_VST_Wrapper.cpp
-# <guards>          a function that applies _linvero_replace_once(text ...) to the variable text and
+# <guards>          a function that applies _linvero_replace_once or _linvero_replace_each (text ...) to the variable text and
 #                   hands text back to its caller
 # PRELUDE           lines put ahead of the copy (includes of our own helpers)
 # SOURCES           our own sources the guards need, compiled into the plug-in target
