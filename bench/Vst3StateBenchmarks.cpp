@@ -3,7 +3,7 @@
 // whose chunk list names one 64 KiB chunk 10 000 times. The deliverable is loaded
 // with dlopen and its factory, as a host does.
 
-#include "HostedDeliverable.h"
+#include "Vst3Module.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +13,6 @@
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivsthostapplication.h>
 
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,47 +25,6 @@ using namespace Steinberg;
 
 namespace
 {
-bool sameIid (const TUID a, const TUID b)
-{
-    return FUnknownPrivate::iidEqual (a, b);
-}
-
-class BenchmarkHostApplication : public Vst::IHostApplication
-{
-public:
-    tresult PLUGIN_API getName (Vst::String128 name) override
-    {
-        std::memset (name, 0, sizeof (Vst::String128));
-        const char* hostName = "Linvero benchmark host";
-
-        for (int i = 0; hostName[i] != 0; ++i)
-            name[i] = (Vst::TChar) hostName[i];
-
-        return kResultOk;
-    }
-
-    tresult PLUGIN_API createInstance (TUID, TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return kNoInterface;
-    }
-
-    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
-    {
-        if (sameIid (iid, FUnknown::iid) || sameIid (iid, Vst::IHostApplication::iid))
-        {
-            *obj = static_cast<Vst::IHostApplication*> (this);
-            return kResultOk;
-        }
-
-        *obj = nullptr;
-        return kNoInterface;
-    }
-
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-};
-
 /** A host's stream over bytes it holds, with the size it can tell. */
 class SizedStream : public IBStream,
                     public ISizeableStream
@@ -136,13 +94,13 @@ public:
 
     tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
     {
-        if (sameIid (iid, FUnknown::iid) || sameIid (iid, IBStream::iid))
+        if (raw_vst3::sameIid (iid, FUnknown::iid) || raw_vst3::sameIid (iid, IBStream::iid))
         {
             *obj = static_cast<IBStream*> (this);
             return kResultOk;
         }
 
-        if (sameIid (iid, ISizeableStream::iid))
+        if (raw_vst3::sameIid (iid, ISizeableStream::iid))
         {
             *obj = static_cast<ISizeableStream*> (this);
             return kResultOk;
@@ -169,39 +127,14 @@ class Vst3Component
 public:
     Vst3Component()
     {
-        const auto bundle = HostedDeliverable::getDeliverableFile (HostedDeliverable::Format::vst3);
-        const auto binary = bundle.getChildFile ("Contents/x86_64-linux/" + bundle.getFileNameWithoutExtension() + ".so");
-        handle = dlopen (binary.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
-
-        if (handle == nullptr)
+        if (! module.findComponentClass (classId))
             return;
 
-        if (auto* entry = reinterpret_cast<bool (*) (void*)> (dlsym (handle, "ModuleEntry")))
-            entered = entry (handle);
-
-        if (auto* getFactory = reinterpret_cast<IPluginFactory* (PLUGIN_API*) ()> (dlsym (handle, "GetPluginFactory")))
-            factory = getFactory();
-
-        if (factory == nullptr)
-            return;
-
-        for (int32 i = 0; i < factory->countClasses(); ++i)
+        if (module.factory->createInstance (classId, Vst::IComponent::iid, (void**) &component) == kResultOk
+            && component->initialize (&host) != kResultOk)
         {
-            PClassInfo info;
-
-            if (factory->getClassInfo (i, &info) == kResultOk && std::strcmp (info.category, kVstAudioEffectClass) == 0)
-            {
-                std::memcpy (classId, info.cid, sizeof (TUID));
-
-                if (factory->createInstance (info.cid, Vst::IComponent::iid, (void**) &component) == kResultOk
-                    && component->initialize (&host) != kResultOk)
-                {
-                    component->release();
-                    component = nullptr;
-                }
-
-                break;
-            }
+            component->release();
+            component = nullptr;
         }
     }
 
@@ -212,26 +145,14 @@ public:
             component->terminate();
             component->release();
         }
-
-        if (factory != nullptr)
-            factory->release();
-
-        if (entered)
-            if (auto* exitModule = reinterpret_cast<bool (*)()> (dlsym (handle, "ModuleExit")))
-                exitModule();
-
-        if (handle != nullptr)
-            dlclose (handle);
     }
 
     Vst::IComponent* component = nullptr;
     TUID classId {};
 
 private:
-    BenchmarkHostApplication host;
-    void* handle = nullptr;
-    bool entered = false;
-    IPluginFactory* factory = nullptr;
+    raw_vst3::Vst3Module module;
+    raw_vst3::TestHostApplication host;
 };
 
 Vst3Component* plugin = nullptr;
