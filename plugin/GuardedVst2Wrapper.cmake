@@ -50,13 +50,8 @@ function(_linvero_guard_vst2_wrapper)
             label.copyToUTF8 (properties.shortLabel, (size_t) Vst2::kVstMaxShortLabelLen);
 ]=] "getPinProperties' label lengths")
 
-    # Every JUCE initialiser of the wrapper is built and destroyed under one lock: JUCE counts
-    # them in a plain int, and hosts make and delete instances on several threads at once.
-    _linvero_replace_each(text [=[
-ScopedJuceInitialiser_GUI libraryInitialiser;
-]=] [=[
-::linvero_guards::LockedInitialiser<ScopedJuceInitialiser_GUI> libraryInitialiser;
-]=] 2 "the library initialisers")
+    # Every JUCE initialiser of the wrapper is built and destroyed under one lock.
+    _linvero_lock_library_initialisers(2)
 
     set(text "${text}" PARENT_SCOPE)
 endfunction()

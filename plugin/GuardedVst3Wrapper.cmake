@@ -546,13 +546,8 @@ static FUnknown* createComponentInstance (Vst::IHostApplication* host)
 }
 ]=] "createComponentInstance")
 
-    # Every JUCE initialiser of the wrapper is built and destroyed under one lock: JUCE counts
-    # them in a plain int, and hosts make and delete instances on several threads at once.
-    _linvero_replace_each(text [=[
-ScopedJuceInitialiser_GUI libraryInitialiser;
-]=] [=[
-::linvero_guards::LockedInitialiser<ScopedJuceInitialiser_GUI> libraryInitialiser;
-]=] 3 "the library initialisers")
+    # Every JUCE initialiser of the wrapper is built and destroyed under one lock.
+    _linvero_lock_library_initialisers(3)
 
     set(text "${text}" PARENT_SCOPE)
 endfunction()

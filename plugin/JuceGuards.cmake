@@ -40,6 +40,17 @@ function(_linvero_replace_once text_var old new what)
     set(${text_var} "${${text_var}}" PARENT_SCOPE)
 endfunction()
 
+# In a guards function: the count JUCE library initialisers of the wrapper are built and
+# destroyed under one lock (plugin/LockedInitialiser.h, which the copy's PRELUDE includes):
+# JUCE counts them in a plain int, and hosts make and delete instances on several threads at once.
+macro(_linvero_lock_library_initialisers count)
+    _linvero_replace_each(text [=[
+ScopedJuceInitialiser_GUI libraryInitialiser;
+]=] [=[
+::linvero_guards::LockedInitialiser<ScopedJuceInitialiser_GUI> libraryInitialiser;
+]=] ${count} "the library initialisers")
+endmacro()
+
 # linvero_use_guarded_juce_wrapper(<plugin target> <format> <client source> <wrapper source> <guards>
 #                                  [PRELUDE <line>...] [SOURCES <file>...])
 #
