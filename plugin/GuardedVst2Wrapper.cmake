@@ -50,6 +50,65 @@ function(_linvero_guard_vst2_wrapper)
             label.copyToUTF8 (properties.shortLabel, (size_t) Vst2::kVstMaxShortLabelLen);
 ]=] "getPinProperties' label lengths")
 
+    # processReplacing: a block longer than the block size of effSetBlockSize, for which the
+    # temporary channels (for outputs a host leaves out or shares) are sized, goes to the
+    # processor in slices of at most that size; a negative length processes nothing. The
+    # slices see the block's position, and its MIDI events go with the first: the plug-in
+    # takes no MIDI and follows only whether the host plays.
+    _linvero_replace_once(text [=[
+    template <typename FloatType>
+    void internalProcessReplacing (FloatType** inputs, FloatType** outputs,
+                                   int32 numSamples, VstTempBuffers<FloatType>& tmpBuffers)
+    {
+        const bool isMidiEffect = processor->isMidiEffect();
+]=] [=[
+    template <typename FloatType>
+    void internalProcessReplacing (FloatType** inputs, FloatType** outputs,
+                                   int32 numSamples, VstTempBuffers<FloatType>& tmpBuffers)
+    {
+        constexpr int maxSlicedChannels = 64;
+        const auto sliceLength = jmax ((int32) 1, blockSize);
+        const auto numIn  = processor->getTotalNumInputChannels();
+        const auto numOut = processor->getTotalNumOutputChannels();
+
+        if (numSamples < 0)
+            return;
+
+        if (numSamples <= sliceLength || inputs == nullptr || outputs == nullptr
+            || numIn > maxSlicedChannels || numOut > maxSlicedChannels)
+        {
+            internalProcessReplacingSlice (inputs, outputs, numSamples, tmpBuffers);
+            return;
+        }
+
+        FloatType* sliceInputs[maxSlicedChannels];
+        FloatType* sliceOutputs[maxSlicedChannels];
+
+        for (int32 start = 0; start < numSamples; start += sliceLength)
+        {
+            for (int i = 0; i < numIn; ++i)
+                sliceInputs[i] = inputs[i] != nullptr ? inputs[i] + start : nullptr;
+
+            for (int i = 0; i < numOut; ++i)
+                sliceOutputs[i] = outputs[i] != nullptr ? outputs[i] + start : nullptr;
+
+            internalProcessReplacingSlice (sliceInputs, sliceOutputs, jmin (sliceLength, numSamples - start), tmpBuffers);
+        }
+    }
+
+    template <typename FloatType>
+    void internalProcessReplacingSlice (FloatType** inputs, FloatType** outputs,
+                                        int32 numSamples, VstTempBuffers<FloatType>& tmpBuffers)
+    {
+        const bool isMidiEffect = processor->isMidiEffect();
+]=] "processReplacing's slices")
+
+    _linvero_replace_once(text [=[
+                            chan = new FloatType [(size_t) blockSize * 2];
+]=] [=[
+                            chan = new FloatType [(size_t) jmax ((int32) 1, blockSize) * 2];
+]=] "the temporary channels' size")
+
     # Every JUCE initialiser of the wrapper is built and destroyed under one lock.
     _linvero_lock_library_initialisers(2)
 

@@ -179,7 +179,9 @@ protected:
 enum class Placement
 {
     separate,
-    inPlace
+    inPlace,
+    sharedOutput, // both output channels in one buffer, as hosts do for channels they do not use
+    missingOutput // no buffer for the second output channel
 };
 
 struct BlockCase
@@ -191,8 +193,9 @@ struct BlockCase
 
 std::string blockCaseName (const testing::TestParamInfo<BlockCase>& info)
 {
+    const char* placements[] = { "_separate", "_inPlace", "_sharedOutput", "_missingOutput" };
     return std::string (info.param.format == Format::vst2 ? "VST2_" : "VST3_") + std::to_string (info.param.numFrames)
-           + (info.param.placement == Placement::inPlace ? "_inPlace" : "_separate");
+           + placements[(int) info.param.placement];
 }
 
 class DeliverableBlockSizes : public RawBlockTest<testing::TestWithParam<BlockCase>>
@@ -204,6 +207,26 @@ protected:
 TEST_P (DeliverableBlockSizes, AudioPassesUnchanged)
 {
     const auto& c = GetParam();
+
+    if (c.placement == Placement::sharedOutput || c.placement == Placement::missingOutput)
+    {
+        // The output buffer that is there holds the last channel written to it: the second
+        // when both share it, the first when the second is missing.
+        for (int block = 0; block < 2; ++block)
+        {
+            StereoChannels input (c.numFrames, block);
+            const StereoChannels expectedInput (c.numFrames, block);
+            StereoChannels output (c.numFrames, block, 3.0f);
+            float* outputs[] = { output.get()[0], c.placement == Placement::sharedOutput ? output.get()[0] : nullptr };
+
+            ASSERT_EQ (raw->process (input.get(), outputs, c.numFrames), Steinberg::kResultOk) << "block " << block;
+            const auto& expected = expectedInput.samples[c.placement == Placement::sharedOutput ? 1 : 0];
+            EXPECT_EQ (std::memcmp (output.samples[0].data(), expected.data(), expected.size() * sizeof (float)), 0) << "block " << block;
+            EXPECT_TRUE (bitIdentical (expectedInput, input)) << "input of block " << block;
+        }
+
+        return;
+    }
 
     for (int block = 0; block < 2; ++block)
     {
@@ -235,6 +258,11 @@ const BlockCase blockCases[] = {
     { Format::vst2, 4096, Placement::inPlace },
     { Format::vst2, 65536, Placement::separate },
     { Format::vst2, 65536, Placement::inPlace },
+    { Format::vst2, 512, Placement::sharedOutput },
+    { Format::vst2, 4096, Placement::sharedOutput },
+    { Format::vst2, 65536, Placement::sharedOutput },
+    { Format::vst2, 512, Placement::missingOutput },
+    { Format::vst2, 4096, Placement::missingOutput },
 };
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, DeliverableBlockSizes, testing::ValuesIn (blockCases), blockCaseName);
