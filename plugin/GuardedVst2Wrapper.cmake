@@ -112,6 +112,30 @@ function(_linvero_guard_vst2_wrapper)
     # Every JUCE initialiser of the wrapper is built and destroyed under one lock.
     _linvero_lock_library_initialisers(2)
 
+    # The entry point builds the processor and its wrapper under the message-manager lock, as
+    # ~JuceVSTWrapper deletes them. JUCE made the calling thread the message thread instead
+    # (a host-driven event loop), which holds for the first of several threads only; a second
+    # thread's lock would then wait for that loop to end while holding it up.
+    _linvero_replace_once(text [=[
+           #if JUCE_LINUX || JUCE_BSD
+            SharedResourcePointer<HostDrivenEventLoop> hostDrivenEventLoop;
+           #endif
+
+            try
+            {
+                if (audioMaster (nullptr, Vst2::audioMasterVersion, 0, 0, nullptr, 0) != 0)
+                {
+]=] [=[
+            try
+            {
+                if (audioMaster (nullptr, Vst2::audioMasterVersion, 0, 0, nullptr, 0) != 0)
+                {
+                   #if JUCE_LINUX || JUCE_BSD
+                    const MessageManagerLock mmLock;
+                   #endif
+
+]=] "pluginEntryPoint's event loop")
+
     set(text "${text}" PARENT_SCOPE)
 endfunction()
 

@@ -9,26 +9,46 @@
     threads at once. The guarded wrappers hold theirs through LockedInitialiser, which builds
     and destroys it under one lock of the library's.
 
+    On Linux each one also holds a reference to the plug-in's message thread, taken after the
+    initialiser and dropped before it under the same lock. The message thread ends JUCE's
+    dispatch loop for good when it stops, so it must stop only with the last initialiser, when
+    the MessageManager goes too: a MessageManager that outlived it would refuse every message
+    from then on, and every MessageManagerLock would wait for ever.
+
     Plain C++ without JUCE headers: it is compiled into the guarded copies of the wrappers
-    ahead of their own includes, and used there with JUCE's initialiser.
+    ahead of their own includes, and used there with JUCE's types.
 
     Threads: any.
 */
 namespace linvero_guards
 {
-template <typename Initialiser>
+/** The one lock of the library under which its JUCE initialisers are built and destroyed. */
+inline std::mutex& getLibraryInitialiserLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+/** Holds nothing: for platforms where the plug-in has no message thread of its own. */
+struct NoMessageThread
+{
+};
+
+template <typename Initialiser, typename MessageThreadReference = NoMessageThread>
 class LockedInitialiser
 {
 public:
     LockedInitialiser()
     {
-        const std::lock_guard<std::mutex> lock (getLock());
+        const std::lock_guard<std::mutex> lock (getLibraryInitialiserLock());
         initialiser.emplace();
+        messageThread.emplace();
     }
 
     ~LockedInitialiser()
     {
-        const std::lock_guard<std::mutex> lock (getLock());
+        const std::lock_guard<std::mutex> lock (getLibraryInitialiserLock());
+        messageThread.reset();
         initialiser.reset();
     }
 
@@ -36,12 +56,7 @@ public:
     LockedInitialiser& operator= (const LockedInitialiser&) = delete;
 
 private:
-    static std::mutex& getLock()
-    {
-        static std::mutex lock;
-        return lock;
-    }
-
     std::optional<Initialiser> initialiser;
+    std::optional<MessageThreadReference> messageThread;
 };
 } // namespace linvero_guards
