@@ -112,6 +112,9 @@ function(_linvero_guard_vst2_wrapper)
     # Every JUCE initialiser of the wrapper is built and destroyed under one lock.
     _linvero_lock_library_initialisers(2)
 
+    # The message thread ends without refusing the MessageManager's later messages.
+    _linvero_guard_message_thread()
+
     # The entry point builds the processor and its wrapper under the message-manager lock, as
     # ~JuceVSTWrapper deletes them. JUCE made the calling thread the message thread instead
     # (a host-driven event loop), which holds for the first of several threads only; a second

@@ -549,6 +549,9 @@ static FUnknown* createComponentInstance (Vst::IHostApplication* host)
     # Every JUCE initialiser of the wrapper is built and destroyed under one lock.
     _linvero_lock_library_initialisers(3)
 
+    # The message thread ends without refusing the MessageManager's later messages.
+    _linvero_guard_message_thread()
+
     set(text "${text}" PARENT_SCOPE)
 endfunction()
 

@@ -57,6 +57,31 @@ ScopedJuceInitialiser_GUI libraryInitialiser;
 ]=] ${count} "the library initialisers")
 endmacro()
 
+# In a guards function: the plug-in's message thread (JUCE's juce_LinuxMessageThread.h, which the
+# wrapper includes) is compiled into the copy in place of the include, without its destructor's
+# stopDispatchLoop. That call refuses every later message of the MessageManager for good, and the
+# MessageManager may outlive the thread (another initialiser holds it up): every later
+# MessageManagerLock would then wait for ever. A stopped thread dispatches nothing anyway.
+macro(_linvero_guard_message_thread)
+    get_filename_component(_linvero_message_thread_header
+        "${_linvero_wrapper_source}/../../utility/juce_LinuxMessageThread.h" ABSOLUTE)
+    file(READ "${_linvero_message_thread_header}" _linvero_message_thread_text)
+    _linvero_replace_once(_linvero_message_thread_text [=[
+    ~MessageThread() override
+    {
+        MessageManager::getInstance()->stopDispatchLoop();
+        stop();
+    }
+]=] [=[
+    ~MessageThread() override
+    {
+        stop();
+    }
+]=] "~MessageThread's end of the dispatch loop")
+    _linvero_replace_once(text "#include \"../utility/juce_LinuxMessageThread.h\"\n"
+        "// ${_linvero_message_thread_header}, guarded:\n${_linvero_message_thread_text}\n" "the message thread's include")
+endmacro()
+
 # linvero_use_guarded_juce_wrapper(<plugin target> <format> <client source> <wrapper source> <guards>
 #                                  [PRELUDE <line>...] [SOURCES <file>...])
 #
