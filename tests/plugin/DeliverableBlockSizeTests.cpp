@@ -15,6 +15,7 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow", "-Wnon-virtual-dtor", "-Wunused
 #include <pluginterfaces/vst/ivstprocesscontext.h>
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -63,6 +64,13 @@ public:
     void setVst2BlockSize (int numFrames)
     {
         effect->dispatcher (effect, Vst2::effSetBlockSize, 0, numFrames, nullptr, 0.0f);
+    }
+
+    // VST2: effStopProcess and effMainsChanged 0, as a host suspends the effect.
+    void suspendVst2()
+    {
+        effect->dispatcher (effect, Vst2::effStopProcess, 0, 0, nullptr, 0.0f);
+        effect->dispatcher (effect, Vst2::effMainsChanged, 0, 0, nullptr, 0.0f);
     }
 
     // One block of numFrames on one stereo bus each way (null: no buses at all, as in a
@@ -352,6 +360,33 @@ const BlockSizeChangeCase blockSizeChangeCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, DeliverableVst2BlockSizeChanges, testing::ValuesIn (blockSizeChangeCases), blockSizeChangeCaseName);
+
+// A VST2 host that goes on processing after it suspended the plug-in.
+class DeliverableVst2Suspended : public RawBlockTest<testing::Test>
+{
+protected:
+    void SetUp() override { prepare (Format::vst2); }
+};
+
+TEST_F (DeliverableVst2Suspended, BlocksAfterSuspendAreSilent)
+{
+    processExpectingUnchangedAudio (announcedMaximum, 0, Placement::missingOutput);
+    raw->suspendVst2();
+
+    for (int numFrames : { announcedMaximum, 4096 })
+    {
+        const StereoChannels expectedInput (numFrames, 1);
+        StereoChannels input (numFrames, 1);
+        StereoChannels output (numFrames, 1, 3.0f);
+        float* outputs[] = { output.get()[0], nullptr };
+
+        raw->process (input.get(), outputs, numFrames);
+
+        const auto& written = output.samples[0];
+        EXPECT_EQ (std::count (written.begin(), written.end(), 0.0f), numFrames) << "silent frames of " << numFrames;
+        EXPECT_TRUE (bitIdentical (expectedInput, input)) << numFrames << " frames";
+    }
+}
 
 // Lengths a VST3 host may send besides audio blocks.
 class DeliverableVst3BlockLengths : public RawBlockTest<testing::Test>
