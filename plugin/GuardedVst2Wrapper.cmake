@@ -114,10 +114,10 @@ function(_linvero_guard_vst2_wrapper)
 
     # processReplacing: a block longer than the temporary channels (the size resume prepared
     # with, whatever effSetBlockSize said since) goes to the processor in slices of at most
-    # their length; a negative length processes nothing, and a block while suspended after
-    # the first one (JUCE had freed the channels) gives silence. The slices see the block's
-    # position, and its MIDI events go with the first: the plug-in takes no MIDI and follows
-    # only whether the host plays.
+    # their length; a negative length processes nothing, and a block between a suspend and
+    # the next resume is silence (JUCE wrote into the channel arrays it had freed). The slices
+    # see the block's position, and its MIDI events go with the first: the plug-in takes no
+    # MIDI and follows only whether the host plays.
     _linvero_replace_once(text [=[
     template <typename FloatType>
     void internalProcessReplacing (FloatType** inputs, FloatType** outputs,
