@@ -2,9 +2,11 @@
 # reads the chunk the host hands it (effSetChunk), which may be that very chunk, and
 # truncates the host's size to 32 bits; it writes a pin's labels one byte past
 # their arrays (label[64], shortLabel[8]), the short one past the end of the
-# VstPinProperties struct of an fst-based host. linvero_use_guarded_vst2_wrapper() compiles,
-# for the VST2 plug-in, a guarded copy of the installed wrapper in place of the
-# original (see JuceGuards.cmake).
+# VstPinProperties struct of an fst-based host; it makes the temporary channels for outputs
+# a host leaves out or shares on the audio thread, sized by the block size of that moment,
+# and writes past them when the host raises the size while resumed or sends longer blocks.
+# linvero_use_guarded_vst2_wrapper() compiles, for the VST2 plug-in, a guarded copy of
+# the installed wrapper in place of the original (see JuceGuards.cmake).
 
 include(${CMAKE_CURRENT_LIST_DIR}/JuceGuards.cmake)
 
@@ -50,29 +52,150 @@ function(_linvero_guard_vst2_wrapper)
             label.copyToUTF8 (properties.shortLabel, (size_t) Vst2::kVstMaxShortLabelLen);
 ]=] "getPinProperties' label lengths")
 
-    # processReplacing: a block longer than the block size of effSetBlockSize, for which the
-    # temporary channels (for outputs a host leaves out or shares) are sized, goes to the
-    # processor in slices of at most that size; a negative length processes nothing. The
-    # slices see the block's position, and its MIDI events go with the first: the plug-in
-    # takes no MIDI and follows only whether the host plays.
+    # The temporary channels (for outputs a host leaves out or shares) are taken from room made
+    # at resume for every output, of the block size resume prepared with (at most 16384 frames);
+    # JUCE allocated each on the audio thread for the first block that needed it, of twice the
+    # block size of that moment, and kept it until the next suspend or resume.
+    _linvero_replace_once(text [=[
+        void release() noexcept
+        {
+            for (auto* c : tempChannels)
+                delete[] c;
+
+            tempChannels.clear();
+        }
+
+        HeapBlock<FloatType*> channels;
+        Array<FloatType*> tempChannels;  // see note in processReplacing()
+        juce::AudioBuffer<FloatType> processTempBuffer;
+]=] [=[
+        void release() noexcept
+        {
+            tempChannels.clear();
+            spareChannels.free();
+            capacity = 0;
+        }
+
+        void allocate (int numChannels, int32 numFrames)
+        {
+            capacity = jlimit ((int32) 1, (int32) 16384, numFrames);
+            spareChannels.calloc ((size_t) jmax (1, numChannels) * (size_t) capacity);
+        }
+
+        FloatType* getSpareChannel (int index) const noexcept
+        {
+            return spareChannels.get() + (size_t) index * (size_t) capacity;
+        }
+
+        HeapBlock<FloatType*> channels;
+        Array<FloatType*> tempChannels;  // see note in processReplacing()
+        juce::AudioBuffer<FloatType> processTempBuffer;
+        HeapBlock<FloatType> spareChannels;
+        int32 capacity = 0; // frames of each spare channel; 0 while suspended
+]=] "the temporary channels' storage")
+
+    _linvero_replace_once(text [=[
+            deleteTempChannels();
+
+            processor->prepareToPlay (currentRate, currentBlockSize);
+]=] [=[
+            deleteTempChannels();
+            floatTempBuffers .allocate (vstEffect.numOutputs, currentBlockSize);
+            doubleTempBuffers.allocate (vstEffect.numOutputs, currentBlockSize);
+
+            processor->prepareToPlay (currentRate, currentBlockSize);
+]=] "resume's temporary channels")
+
+    _linvero_replace_once(text [=[
+                            chan = new FloatType [(size_t) blockSize * 2];
+]=] [=[
+                            chan = tmpBuffers.getSpareChannel (i);
+]=] "the temporary channels' allocation")
+
+    # processReplacing: a block longer than the temporary channels (the size resume prepared
+    # with, whatever effSetBlockSize said since) goes to the processor in slices of at most
+    # their length; a negative length processes nothing, and a block between a suspend and
+    # the next resume is silence (JUCE wrote into the channel arrays it had freed). The slices
+    # see the block's position, and its MIDI events go with the first: the plug-in takes no
+    # MIDI and follows only whether the host plays.
     _linvero_replace_once(text [=[
     template <typename FloatType>
     void internalProcessReplacing (FloatType** inputs, FloatType** outputs,
                                    int32 numSamples, VstTempBuffers<FloatType>& tmpBuffers)
     {
         const bool isMidiEffect = processor->isMidiEffect();
+
+        if (firstProcessCallback)
+        {
+            firstProcessCallback = false;
+
+            // if this fails, the host hasn't called resume() before processing
+            jassert (isProcessing);
+
+            // (tragically, some hosts actually need this, although it's stupid to have
+            //  to do it here.)
+            if (! isProcessing)
+                resume();
+
+            processor->setNonRealtime (isProcessLevelOffline());
+
+           #if JUCE_WINDOWS
+            if (getHostType().isWavelab())
+            {
+                int priority = GetThreadPriority (GetCurrentThread());
+
+                if (priority <= THREAD_PRIORITY_NORMAL && priority >= THREAD_PRIORITY_LOWEST)
+                    processor->setNonRealtime (true);
+            }
+           #endif
+        }
 ]=] [=[
     template <typename FloatType>
     void internalProcessReplacing (FloatType** inputs, FloatType** outputs,
                                    int32 numSamples, VstTempBuffers<FloatType>& tmpBuffers)
     {
+        if (numSamples < 0)
+            return;
+
+        if (firstProcessCallback)
+        {
+            firstProcessCallback = false;
+
+            // if this fails, the host hasn't called resume() before processing
+            jassert (isProcessing);
+
+            // (tragically, some hosts actually need this, although it's stupid to have
+            //  to do it here.)
+            if (! isProcessing)
+                resume();
+
+            processor->setNonRealtime (isProcessLevelOffline());
+
+           #if JUCE_WINDOWS
+            if (getHostType().isWavelab())
+            {
+                int priority = GetThreadPriority (GetCurrentThread());
+
+                if (priority <= THREAD_PRIORITY_NORMAL && priority >= THREAD_PRIORITY_LOWEST)
+                    processor->setNonRealtime (true);
+            }
+           #endif
+        }
+
         constexpr int maxSlicedChannels = 64;
-        const auto sliceLength = jmax ((int32) 1, blockSize);
+        const auto sliceLength = tmpBuffers.capacity;
         const auto numIn  = processor->getTotalNumInputChannels();
         const auto numOut = processor->getTotalNumOutputChannels();
 
-        if (numSamples < 0)
+        if (sliceLength <= 0)
+        {
+            if (outputs != nullptr)
+                for (int i = 0; i < numOut; ++i)
+                    if (outputs[i] != nullptr)
+                        FloatVectorOperations::clear (outputs[i], numSamples);
+
             return;
+        }
 
         if (numSamples <= sliceLength || inputs == nullptr || outputs == nullptr
             || numIn > maxSlicedChannels || numOut > maxSlicedChannels)
@@ -102,12 +225,6 @@ function(_linvero_guard_vst2_wrapper)
     {
         const bool isMidiEffect = processor->isMidiEffect();
 ]=] "processReplacing's slices")
-
-    _linvero_replace_once(text [=[
-                            chan = new FloatType [(size_t) blockSize * 2];
-]=] [=[
-                            chan = new FloatType [(size_t) jmax ((int32) 1, blockSize) * 2];
-]=] "the temporary channels' size")
 
     # Every JUCE initialiser of the wrapper is built and destroyed under one lock.
     _linvero_lock_library_initialisers(2)

@@ -1,9 +1,11 @@
-// Blocks longer than the maximum a host announced, and lengths a host should not send,
-// handed to each deliverable through its raw processing interface, as such hosts do.
+// Blocks longer than the maximum a host announced, lengths a host should not send, and
+// VST2 block sizes changed while processing, handed to each deliverable through its raw
+// processing interface, as such hosts do.
 
 #include "HostedDeliverable.h"
 #include "HostedInstanceTest.h"
 #include "Vst2Interface.h"
+#include "support/AllocationGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@ JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wshadow", "-Wnon-virtual-dtor", "-Wunused
 #include <pluginterfaces/vst/ivstprocesscontext.h>
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -56,6 +59,19 @@ public:
     }
 
     bool isValid() const { return format == Format::vst2 ? effect != nullptr : processor != nullptr; }
+
+    // VST2: effSetBlockSize, whether or not the effect is resumed.
+    void setVst2BlockSize (int numFrames)
+    {
+        effect->dispatcher (effect, Vst2::effSetBlockSize, 0, numFrames, nullptr, 0.0f);
+    }
+
+    // VST2: effStopProcess and effMainsChanged 0, as a host suspends the effect.
+    void suspendVst2()
+    {
+        effect->dispatcher (effect, Vst2::effStopProcess, 0, 0, nullptr, 0.0f);
+        effect->dispatcher (effect, Vst2::effMainsChanged, 0, 0, nullptr, 0.0f);
+    }
 
     // One block of numFrames on one stereo bus each way (null: no buses at all, as in a
     // VST3 host's flush). VST2's processReplacing returns nothing: kResultOk.
@@ -143,6 +159,14 @@ testing::AssertionResult bitIdentical (const StereoChannels& expected, const Ste
     return testing::AssertionSuccess();
 }
 
+enum class Placement
+{
+    separate,
+    inPlace,
+    sharedOutput, // both output channels in one buffer, as hosts do for channels they do not use
+    missingOutput // no buffer for the second output channel
+};
+
 // A host that announces 512 frames at most and then sends blocks of other lengths. JUCE's
 // hosting instance prepares the plug-in as a host does (VST3: setupProcessing with
 // maxSamplesPerBlock 512, bus activation, setActive, setProcessing; VST2: effSetBlockSize
@@ -152,7 +176,7 @@ template <typename TestBase>
 class RawBlockTest : public HostedInstanceTest<TestBase>
 {
 protected:
-    void prepare (Format format)
+    void prepare (Format format, int maximumBlockSize = announcedMaximum)
     {
         ASSERT_NO_FATAL_FAILURE (this->createInstance (format));
 
@@ -162,7 +186,7 @@ protected:
         stereo.outputBuses.add (juce::AudioChannelSet::stereo());
         ASSERT_TRUE (this->instance->setBusesLayout (stereo));
 
-        this->instance->prepareToPlay (sampleRate, announcedMaximum);
+        this->instance->prepareToPlay (sampleRate, maximumBlockSize);
         raw = std::make_unique<RawProcessor> (*this->instance, format);
         ASSERT_TRUE (raw->isValid());
     }
@@ -173,15 +197,53 @@ protected:
         HostedInstanceTest<TestBase>::TearDown();
     }
 
-    std::unique_ptr<RawProcessor> raw;
-};
+    // One block of numFrames with a signal chosen by seed; the audio must pass unchanged.
+    // Returns the heap allocations made on this thread while the plug-in processed it.
+    long processExpectingUnchangedAudio (int numFrames, int seed, Placement placement)
+    {
+        long allocations = 0;
 
-enum class Placement
-{
-    separate,
-    inPlace,
-    sharedOutput, // both output channels in one buffer, as hosts do for channels they do not use
-    missingOutput // no buffer for the second output channel
+        if (placement == Placement::sharedOutput || placement == Placement::missingOutput)
+        {
+            // The output buffer that is there holds the last channel written to it: the
+            // second when both share it, the first when the second is missing.
+            StereoChannels input (numFrames, seed);
+            const StereoChannels expectedInput (numFrames, seed);
+            StereoChannels output (numFrames, seed, 3.0f);
+            float* outputs[] = { output.get()[0], placement == Placement::sharedOutput ? output.get()[0] : nullptr };
+
+            {
+                const AllocationGuard guard;
+                EXPECT_EQ (raw->process (input.get(), outputs, numFrames), Steinberg::kResultOk);
+                allocations = guard.getCount();
+            }
+
+            const auto& expected = expectedInput.samples[placement == Placement::sharedOutput ? 1 : 0];
+            EXPECT_EQ (std::memcmp (output.samples[0].data(), expected.data(), expected.size() * sizeof (float)), 0);
+            EXPECT_TRUE (bitIdentical (expectedInput, input)) << "input";
+            return allocations;
+        }
+
+        const StereoChannels expected (numFrames, seed);
+        StereoChannels input (numFrames, seed);
+        StereoChannels separateOutput (numFrames, seed, 3.0f);
+        auto& output = placement == Placement::inPlace ? input : separateOutput;
+
+        {
+            const AllocationGuard guard;
+            EXPECT_EQ (raw->process (input.get(), output.get(), numFrames), Steinberg::kResultOk);
+            allocations = guard.getCount();
+        }
+
+        EXPECT_TRUE (bitIdentical (expected, output));
+
+        if (placement == Placement::separate)
+            EXPECT_TRUE (bitIdentical (expected, input)) << "input";
+
+        return allocations;
+    }
+
+    std::unique_ptr<RawProcessor> raw;
 };
 
 struct BlockCase
@@ -206,40 +268,10 @@ protected:
 
 TEST_P (DeliverableBlockSizes, AudioPassesUnchanged)
 {
-    const auto& c = GetParam();
-
-    if (c.placement == Placement::sharedOutput || c.placement == Placement::missingOutput)
-    {
-        // The output buffer that is there holds the last channel written to it: the second
-        // when both share it, the first when the second is missing.
-        for (int block = 0; block < 2; ++block)
-        {
-            StereoChannels input (c.numFrames, block);
-            const StereoChannels expectedInput (c.numFrames, block);
-            StereoChannels output (c.numFrames, block, 3.0f);
-            float* outputs[] = { output.get()[0], c.placement == Placement::sharedOutput ? output.get()[0] : nullptr };
-
-            ASSERT_EQ (raw->process (input.get(), outputs, c.numFrames), Steinberg::kResultOk) << "block " << block;
-            const auto& expected = expectedInput.samples[c.placement == Placement::sharedOutput ? 1 : 0];
-            EXPECT_EQ (std::memcmp (output.samples[0].data(), expected.data(), expected.size() * sizeof (float)), 0) << "block " << block;
-            EXPECT_TRUE (bitIdentical (expectedInput, input)) << "input of block " << block;
-        }
-
-        return;
-    }
-
     for (int block = 0; block < 2; ++block)
     {
-        const StereoChannels expected (c.numFrames, block);
-        StereoChannels input (c.numFrames, block);
-        StereoChannels separateOutput (c.numFrames, block, 3.0f);
-        auto& output = c.placement == Placement::inPlace ? input : separateOutput;
-
-        ASSERT_EQ (raw->process (input.get(), output.get(), c.numFrames), Steinberg::kResultOk) << "block " << block;
-        EXPECT_TRUE (bitIdentical (expected, output)) << "block " << block;
-
-        if (c.placement == Placement::separate)
-            EXPECT_TRUE (bitIdentical (expected, input)) << "input of block " << block;
+        SCOPED_TRACE ("block " + std::to_string (block));
+        processExpectingUnchangedAudio (GetParam().numFrames, block, GetParam().placement);
     }
 }
 
@@ -266,6 +298,95 @@ const BlockCase blockCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P (Deliverables, DeliverableBlockSizes, testing::ValuesIn (blockCases), blockCaseName);
+
+// A VST2 host that calls effSetBlockSize between blocks while the plug-in is resumed
+// (the convention is to call it while suspended) and then sends blocks of the new size.
+struct BlockSizeChangeCase
+{
+    int preparedSize;
+    std::vector<int> sizes; // each set with effSetBlockSize, then two blocks of it
+    Placement placement;
+};
+
+std::string blockSizeChangeCaseName (const testing::TestParamInfo<BlockSizeChangeCase>& info)
+{
+    const char* placements[] = { "separate", "inPlace", "sharedOutput", "missingOutput" };
+    auto name = std::to_string (info.param.preparedSize);
+
+    for (auto size : info.param.sizes)
+        name += "_" + std::to_string (size);
+
+    return name + "_" + placements[(int) info.param.placement];
+}
+
+class DeliverableVst2BlockSizeChanges : public RawBlockTest<testing::TestWithParam<BlockSizeChangeCase>>
+{
+protected:
+    void SetUp() override { prepare (Format::vst2, GetParam().preparedSize); }
+};
+
+TEST_P (DeliverableVst2BlockSizeChanges, AudioPassesUnchangedWithoutAllocation)
+{
+    const auto& c = GetParam();
+    long allocations = 0;
+    int seed = 0;
+
+    for (auto size : c.sizes)
+    {
+        raw->setVst2BlockSize (size);
+
+        for (int block = 0; block < 2; ++block)
+        {
+            SCOPED_TRACE ("block " + std::to_string (block) + " of " + std::to_string (size) + " frames");
+            allocations += processExpectingUnchangedAudio (size, seed++, c.placement);
+        }
+    }
+
+    EXPECT_EQ (allocations, 0) << "heap allocations while processing";
+}
+
+const BlockSizeChangeCase blockSizeChangeCases[] = {
+    { 64, { 64, 4096 }, Placement::missingOutput },
+    { 64, { 64, 4096 }, Placement::sharedOutput },
+    { 64, { 64, 4096 }, Placement::separate },
+    { 256, { 256, 1024 }, Placement::missingOutput },
+    { 256, { 256, 1024 }, Placement::sharedOutput },
+    { 512, { 512, 2048 }, Placement::missingOutput },
+    { 512, { 512, 2048 }, Placement::sharedOutput },
+    { 2048, { 256, 2048 }, Placement::missingOutput },
+    { 2048, { 256, 2048 }, Placement::sharedOutput },
+    { 4096, { 4096, 64 }, Placement::missingOutput },
+    { 4096, { 4096, 64 }, Placement::sharedOutput },
+};
+
+INSTANTIATE_TEST_SUITE_P (Deliverables, DeliverableVst2BlockSizeChanges, testing::ValuesIn (blockSizeChangeCases), blockSizeChangeCaseName);
+
+// A VST2 host that goes on processing after it suspended the plug-in.
+class DeliverableVst2Suspended : public RawBlockTest<testing::Test>
+{
+protected:
+    void SetUp() override { prepare (Format::vst2); }
+};
+
+TEST_F (DeliverableVst2Suspended, BlocksAfterSuspendAreSilent)
+{
+    processExpectingUnchangedAudio (announcedMaximum, 0, Placement::missingOutput);
+    raw->suspendVst2();
+
+    for (int numFrames : { announcedMaximum, 4096 })
+    {
+        const StereoChannels expectedInput (numFrames, 1);
+        StereoChannels input (numFrames, 1);
+        StereoChannels output (numFrames, 1, 3.0f);
+        float* outputs[] = { output.get()[0], nullptr };
+
+        raw->process (input.get(), outputs, numFrames);
+
+        const auto& written = output.samples[0];
+        EXPECT_EQ (std::count (written.begin(), written.end(), 0.0f), numFrames) << "silent frames of " << numFrames;
+        EXPECT_TRUE (bitIdentical (expectedInput, input)) << numFrames << " frames";
+    }
+}
 
 // Lengths a VST3 host may send besides audio blocks.
 class DeliverableVst3BlockLengths : public RawBlockTest<testing::Test>
