@@ -661,5 +661,6 @@ function(linvero_use_guarded_vst3_wrapper plugin_target)
     linvero_use_guarded_juce_wrapper(${plugin_target} VST3
         juce_audio_plugin_client_VST3.cpp VST3/juce_VST3_Wrapper.cpp _linvero_guard_vst3_wrapper
         PRELUDE "#include \"plugin/Vst3PrivateData.h\"" "#include \"plugin/LockedInitialiser.h\""
+                "#include \"core/RefusableState.h\""
         SOURCES "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/Vst3PrivateData.cpp")
 endfunction()
