@@ -458,7 +458,9 @@ INSTANTIATE_TEST_SUITE_P (Vst3, DeliverableVst3RefusedState, testing::ValuesIn (
                           { return std::string (info.param.name); });
 
 // The whole state the refused cases start from is taken, bypass flag included.
-TEST_F (DeliverableVst3RefusedState, WholeStateTheyStartFromIsTaken)
+using DeliverableVst3WholeState = Vst3StreamStateTest;
+
+TEST_F (DeliverableVst3WholeState, IsTakenWithItsBypassFlag)
 {
     const auto state = savedStreamState (true);
     raw_vst3::MemoryReadStream stream (state);
