@@ -485,10 +485,10 @@ const WriteCase writeCases[] = {
     { "WholeInOneWrite", 0, WriteStream::Fault::none, true },
     { "PiecesOf64Bytes", 64, WriteStream::Fault::none, true },
     { "PiecesOf3Bytes", 3, WriteStream::Fault::none, true },
-    { "TakesNothingAfter200Bytes", 0, WriteStream::Fault::takesNothing, false },
-    { "TakesNothingAfter200BytesInPiecesOf64Bytes", 64, WriteStream::Fault::takesNothing, false },
-    { "ErrorAfter200Bytes", 64, WriteStream::Fault::error, false },
-    { "CountBeyondTheAskedAfter200Bytes", 64, WriteStream::Fault::countBeyondTheAsked, false },
+    { "TakesNothingAfter100Bytes", 0, WriteStream::Fault::takesNothing, false },
+    { "TakesNothingAfter100BytesInPiecesOf64Bytes", 64, WriteStream::Fault::takesNothing, false },
+    { "ErrorAfter100Bytes", 64, WriteStream::Fault::error, false },
+    { "CountBeyondTheAskedAfter100Bytes", 64, WriteStream::Fault::countBeyondTheAsked, false },
 };
 
 class DeliverableVst3SavedState : public Vst3StreamStateTest,
@@ -502,7 +502,7 @@ TEST_P (DeliverableVst3SavedState, IsWrittenWholeOrFails)
     const auto expected = savedComponentState();
     ASSERT_GT (expected.getSize(), (size_t) 200);
 
-    WriteStream stream (c.maxPiece, c.fault, 200);
+    WriteStream stream (c.maxPiece, c.fault, 100);
     const auto result = component->getState (&stream);
 
     if (c.writesWholeState)
