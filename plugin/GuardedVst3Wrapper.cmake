@@ -121,8 +121,8 @@ function(_linvero_guard_vst3_wrapper)
 ]=] "loadVST2VstWBlock's header length")
 
     # loadVST2CcnKBlock: the whole bank header, and the whole chunk it announces, within the data
-    # (a chunk cut short is a damaged state), and the bank read from an aligned copy where the host's 'VstW' header length leaves it
-    # misaligned (JUCE reads it through an fxBank pointer).
+    # (a chunk cut short is a damaged state: refused), and the bank read from an aligned copy where
+    # the host's 'VstW' header length leaves it misaligned (JUCE reads it through an fxBank pointer).
     _linvero_replace_once(text [=[
     bool loadVST2CcnKBlock (const char* data, int size)
     {
