@@ -351,11 +351,17 @@ void PalvexAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void PalvexAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    loadState (data, sizeInBytes);
+}
+
+bool PalvexAudioProcessor::loadState (const void* data, int sizeInBytes)
+{
     if (! readStateChunk (*this, data, sizeInBytes))
-        return;
+        return false;
 
     publishChannelMapping();
     pendingRoutingRestore = routingEngaged.getValue();
+    return true;
 }
 
 //==============================================================================

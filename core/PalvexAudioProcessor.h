@@ -5,6 +5,7 @@
 #include "ChannelMapSnapshot.h"
 #include "Data.h"
 #include "IntListAttribute.h"
+#include "RefusableState.h"
 #include "update/DelayedUpdateChecker.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -79,7 +80,8 @@ class PalvexAudioProcessor : public juce::AudioProcessor,
                              public juce::ChangeListener,
                              public juce::MidiInputCallback,
                              public Data,
-                             public juce::Timer
+                             public juce::Timer,
+                             public RefusableState
 {
 public:
     PalvexAudioProcessor();
@@ -103,6 +105,8 @@ public:
     void changeProgramName (int index, const juce::String& name) override;
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    /** setStateInformation that reports whether the chunk was taken (readStateChunk). */
+    bool loadState (const void* data, int sizeInBytes) override;
 
     /** Checks the host's input layout and chooses the channel mode. */
     virtual bool checkChannelLayout();

@@ -9,14 +9,68 @@ include(${CMAKE_CURRENT_LIST_DIR}/JuceGuards.cmake)
 
 # The guards, applied to the wrapper's text in the variable text.
 function(_linvero_guard_vst3_wrapper)
-    # setStateInformation: a negative size, and a private data size beyond the state.
+    # setStateInformation: tells whether the state was taken. The processor decides
+    # (RefusableState); JUCE's private data (the bypass flag) is taken after it, and only with a
+    # state the processor takes, so that a refused state changes nothing.
+    _linvero_replace_once(text [=[
+    void setStateInformation (const void* data, int sizeAsInt)
+    {
+]=] [=[
+    bool loadProcessorState (const void* data, int size)
+    {
+        if (auto* refusable = dynamic_cast<RefusableState*> (pluginInstance))
+            return refusable->loadState (data, size);
+
+        pluginInstance->setStateInformation (data, size);
+        return true;
+    }
+
+    bool setStateInformation (const void* data, int sizeAsInt)
+    {
+]=] "setStateInformation's declaration")
+
+    _linvero_replace_once(text [=[
+                if (privateDataSize > 0)
+                    setJucePrivateStateInformation (buffer + size, static_cast<int> (privateDataSize));
+
+                size -= sizeof (uint64);
+            }
+        }
+
+        if (size > 0)
+            pluginInstance->setStateInformation (data, static_cast<int> (size));
+    }
+]=] [=[
+                if (privateDataSize > 0)
+                {
+                    privateData = buffer + size;
+                    privateDataSizeInBytes = static_cast<int> (privateDataSize);
+                }
+
+                size -= sizeof (uint64);
+            }
+        }
+
+        if (size == 0 || ! loadProcessorState (data, static_cast<int> (size)))
+            return false;
+
+        if (privateData != nullptr)
+            setJucePrivateStateInformation (privateData, privateDataSizeInBytes);
+
+        return true;
+    }
+]=] "setStateInformation's loads")
+
+    # setStateInformation: a size that is not positive, and a private data size beyond the state.
     _linvero_replace_once(text [=[
         auto size = (uint64) sizeAsInt;
 ]=] [=[
         if (sizeAsInt <= 0)
-            return;
+            return false;
 
         auto size = (uint64) sizeAsInt;
+        const char* privateData = nullptr;
+        int privateDataSizeInBytes = 0;
 ]=] "setStateInformation's size")
 
     _linvero_replace_once(text [=[
@@ -27,7 +81,7 @@ function(_linvero_guard_vst3_wrapper)
 
                 if (size < jucePrivDataIdentifierSize + 2 * sizeof (uint64)
                     || privateDataSize > size - jucePrivDataIdentifierSize - 2 * sizeof (uint64))
-                    return;
+                    return false;
 
                 size -= privateDataSize + jucePrivDataIdentifierSize + sizeof (uint64);
 ]=] "setStateInformation's private data size")
@@ -66,9 +120,9 @@ function(_linvero_guard_vst3_wrapper)
         return loadVST2CcnKBlock (data + headerLen, size - (int) headerLen);
 ]=] "loadVST2VstWBlock's header length")
 
-    # loadVST2CcnKBlock: the whole bank header within the data, the chunk size not negative,
-    # and the bank read from an aligned copy where the host's 'VstW' header length leaves it
-    # misaligned (JUCE reads it through an fxBank pointer).
+    # loadVST2CcnKBlock: the whole bank header, and the whole chunk it announces, within the data
+    # (a chunk cut short is a damaged state: refused), and the bank read from an aligned copy where
+    # the host's 'VstW' header length leaves it misaligned (JUCE reads it through an fxBank pointer).
     _linvero_replace_once(text [=[
     bool loadVST2CcnKBlock (const char* data, int size)
     {
@@ -88,9 +142,19 @@ function(_linvero_guard_vst3_wrapper)
 ]=] "loadVST2CcnKBlock's start")
 
     _linvero_replace_once(text [=[
+        setStateInformation (bank->content.data.chunk,
                              jmin ((int) (size - (bank->content.data.chunk - data)),
+                                   (int) htonl ((uint32) bank->content.data.size)));
+        return true;
+    }
 ]=] [=[
-                             jlimit (0, (int) (size - (bank->content.data.chunk - data)),
+        const auto chunkSize = (int) htonl ((uint32) bank->content.data.size);
+
+        if (chunkSize < 0 || chunkSize > (int) (size - (bank->content.data.chunk - data)))
+            return false;
+
+        return setStateInformation (bank->content.data.chunk, chunkSize);
+    }
 ]=] "loadVST2CcnKBlock's chunk size")
 
     # loadVST3PresetFile: the chunk list and every "Comp" chunk within the data.
@@ -111,12 +175,45 @@ function(_linvero_guard_vst3_wrapper)
 ]=] "loadVST3PresetFile's chunk bounds")
 
     # loadVST3PresetFile: the first "Comp" chunk only, so that a chunk list naming one chunk
-    # many times loads the state once.
+    # many times loads the state once; a file without one loads nothing.
     _linvero_replace_once(text [=[
                 loadVST2VstWBlock (data + chunkOffset, (int) chunkSize);
 ]=] [=[
                 return loadVST2VstWBlock (data + chunkOffset, (int) chunkSize);
 ]=] "loadVST3PresetFile's chunk load")
+
+    _linvero_replace_once(text [=[
+        return true;
+    }
+
+    bool loadVST2CompatibleState (const char* data, int size)
+]=] [=[
+        return false;
+    }
+
+    bool loadVST2CompatibleState (const char* data, int size)
+]=] "loadVST3PresetFile's end")
+
+    # loadStateData: tells whether the state was taken.
+    _linvero_replace_once(text [=[
+    void loadStateData (const void* data, int size)
+    {
+       #if JUCE_VST3_CAN_REPLACE_VST2
+        if (loadVST2CompatibleState ((const char*) data, size))
+            return;
+       #endif
+        setStateInformation (data, size);
+    }
+]=] [=[
+    bool loadStateData (const void* data, int size)
+    {
+       #if JUCE_VST3_CAN_REPLACE_VST2
+        if (loadVST2CompatibleState ((const char*) data, size))
+            return true;
+       #endif
+        return setStateInformation (data, size);
+    }
+]=] "loadStateData")
 
     # A host's state is outside input: what it holds is checked, never asserted on (a debug
     # build that stops at a failed assertion would stop the host at a damaged project).
@@ -151,9 +248,10 @@ function(_linvero_guard_vst3_wrapper)
                     return false;
 ]=] "loadVST3PresetFile's chunk bounds assertion")
 
-    # setState: one reader for sized and unsized streams, which reads the pieces a stream gives
-    # into place up to its end, whatever size it reports, refuses a count outside what was asked
-    # and a stream larger than a state can be, and leaves the state as it was when it refuses.
+    # setState: one reader for sized and unsized streams, which asks first for the size the stream
+    # reports and then reads the pieces it gives into place up to its end, whatever size it
+    # reported; it refuses a count outside what was asked and a stream larger than a state can be.
+    # A state refused there or by the processor answers kResultFalse and leaves the state as it was.
     _linvero_replace_once(text [=[
     bool readFromMemoryStream (IBStream* state)
     {
@@ -227,20 +325,21 @@ function(_linvero_guard_vst3_wrapper)
     // header, chunk list and other chunks.
     static constexpr size_t maxStreamStateSize = (1024 + 64) * 1024;
 
-    // Reads the stream from where it stands to its end, in the pieces it gives. The size it
-    // reports only sizes the first buffer: hosts report too little and too much. Status codes
-    // are not trusted either (some hosts answer a good read with kResultFalse): a read that
-    // gives nothing ends the stream. False for a count outside 0 and what was asked, and for
-    // a stream that holds more than maxStreamStateSize (read no further than that).
+    // Reads the stream from where it stands to its end, in the pieces it gives. The first read
+    // asks for the size the stream reports (some streams answer a read beyond their end with an
+    // error and nothing), yet hosts report too little and too much: reading goes on up to the
+    // end. Status codes are not trusted either (some hosts answer a good read with kResultFalse):
+    // a read that gives nothing ends the stream. False for a count outside 0 and what was asked,
+    // and for a stream that holds more than maxStreamStateSize (read no further than that).
     static bool readWholeStream (IBStream* state, MemoryBlock& block)
     {
         FUnknownPtr<ISizeableStream> sizeable (state);
         Steinberg::int64 reportedSize = 0;
 
-        if (sizeable == nullptr || sizeable->getStreamSize (reportedSize) != kResultOk)
-            reportedSize = 0;
+        if (sizeable == nullptr || sizeable->getStreamSize (reportedSize) != kResultOk || reportedSize <= 0)
+            reportedSize = 4096;
 
-        block.setSize ((size_t) jlimit ((Steinberg::int64) 4096, (Steinberg::int64) maxStreamStateSize, reportedSize) + 1);
+        block.setSize ((size_t) jmin ((Steinberg::int64) maxStreamStateSize + 1, reportedSize));
         size_t numRead = 0;
 
         for (;;)
@@ -250,7 +349,7 @@ function(_linvero_guard_vst3_wrapper)
                 if (numRead > maxStreamStateSize)
                     return false;
 
-                block.setSize (jmin (2 * numRead, maxStreamStateSize + 1));
+                block.setSize (jmin (jmax ((size_t) 4096, 2 * numRead), maxStreamStateSize + 1));
             }
 
             const auto numAsked = (Steinberg::int32) (block.getSize() - numRead);
@@ -282,8 +381,7 @@ function(_linvero_guard_vst3_wrapper)
             if (block.getSize() >= 5 && memcmp (block.getData(), "VC2!E", 5) == 0)
                 return false;
 
-        loadStateData (block.getData(), (int) block.getSize());
-        return true;
+        return loadStateData (block.getData(), (int) block.getSize());
     }
 ]=] "the state stream readers")
 
@@ -298,27 +396,94 @@ function(_linvero_guard_vst3_wrapper)
                 return kResultTrue;
 ]=] "setState's stream reading")
 
+    # getState: every byte written, in as many writes as the stream takes them in (a write may
+    # take fewer bytes than asked and still answer kResultOk); kResultFalse when it stops taking them.
+    _linvero_replace_once(text [=[
+   #if JUCE_VST3_CAN_REPLACE_VST2
+    static tresult writeVST2Header (IBStream* state, bool bypassed)
+    {
+        auto writeVST2IntToState = [state] (uint32 n)
+        {
+            auto t = (int32) htonl (n);
+            return state->write (&t, 4);
+        };
+]=] [=[
+    // kResultFalse for a write that fails, takes nothing or reports a count outside what was asked.
+    static tresult writeWhole (IBStream* state, const void* data, Steinberg::int32 numBytes)
+    {
+        auto* bytes = static_cast<char*> (const_cast<void*> (data));
+
+        while (numBytes > 0)
+        {
+            Steinberg::int32 numTaken = 0;
+
+            if (state->write (bytes, numBytes, &numTaken) != kResultOk || numTaken <= 0 || numTaken > numBytes)
+                return kResultFalse;
+
+            bytes += numTaken;
+            numBytes -= numTaken;
+        }
+
+        return kResultOk;
+    }
+
+   #if JUCE_VST3_CAN_REPLACE_VST2
+    static tresult writeVST2Header (IBStream* state, bool bypassed)
+    {
+        auto writeVST2IntToState = [state] (uint32 n)
+        {
+            auto t = (int32) htonl (n);
+            return writeWhole (state, &t, 4);
+        };
+]=] "writeVST2Header's writes")
+
+    _linvero_replace_once(text [=[
+        status = state->write (&bank, bankBlockSize);
+]=] [=[
+        status = writeWhole (state, &bank, bankBlockSize);
+]=] "getState's bank record write")
+
+    _linvero_replace_once(text [=[
+        return state->write (mem.getData(), (Steinberg::int32) mem.getSize());
+]=] [=[
+        return writeWhole (state, mem.getData(), (Steinberg::int32) mem.getSize());
+]=] "getState's chunk write")
+
     # process: a block longer than the maxSamplesPerBlock of setupProcessing, for which the channel
-    # scratch buffers are sized, is processed in slices of at most that size; a negative length is refused.
+    # scratch buffers are sized, is processed in slices of at most that size. A negative length, and
+    # frames with a negative bus count or a bus count without its array (JUCE would read the buses
+    # through a null pointer), are refused touching nothing; a flush of 0 frames without bus arrays
+    # takes the parameter changes and processes no audio.
     _linvero_replace_once(text [=[
     tresult PLUGIN_API process (Vst::ProcessData& data) override
     {
         if (pluginInstance == nullptr)
             return kResultFalse;
 ]=] [=[
+    static bool hasBusArrays (const Vst::ProcessData& data)
+    {
+        return data.numInputs >= 0 && data.numOutputs >= 0
+            && (data.numInputs == 0 || data.inputs != nullptr)
+            && (data.numOutputs == 0 || data.outputs != nullptr);
+    }
+
     tresult PLUGIN_API process (Vst::ProcessData& data) override
     {
         if (pluginInstance == nullptr)
             return kResultFalse;
 
-        if (data.numSamples < 0)
+        if (data.numSamples < 0 || (data.numSamples > 0 && ! hasBusArrays (data)))
             return kInvalidArgument;
 ]=] "process's start")
 
     _linvero_replace_once(text [=[
+        if (data.numSamples != 0 || data.numInputs != 0 || data.numOutputs != 0)
+        {
             if      (processSetup.symbolicSampleSize == Vst::kSample32) processAudio<float>  (data);
             else if (processSetup.symbolicSampleSize == Vst::kSample64) processAudio<double> (data);
 ]=] [=[
+        if ((data.numSamples != 0 || data.numInputs != 0 || data.numOutputs != 0) && hasBusArrays (data))
+        {
             if      (processSetup.symbolicSampleSize == Vst::kSample32) processAudioInSlices<float>  (data);
             else if (processSetup.symbolicSampleSize == Vst::kSample64) processAudioInSlices<double> (data);
 ]=] "process's call of processAudio")
@@ -327,9 +492,12 @@ function(_linvero_guard_vst3_wrapper)
     template <typename FloatType>
     void processAudio (Vst::ProcessData& data)
 ]=] [=[
-    // Each slice gets the block's MIDI events that fall into it (events before the block go
-    // with the first slice, events after it with the last) and the play head's position at
-    // its first frame. The block's parameter changes were applied before the first slice.
+    // The block's parameter changes were applied before the first slice, and every slice sees the
+    // block's process context. The plug-in takes and makes no MIDI: the block's MIDI buffer, empty,
+    // serves every slice.
+    static_assert (! JucePlugin_WantsMidiInput && ! JucePlugin_ProducesMidiOutput,
+                   "slices would need the block's MIDI events split among them");
+
     template <typename FloatType>
     void processAudioInSlices (Vst::ProcessData& data)
     {
@@ -346,10 +514,6 @@ function(_linvero_guard_vst3_wrapper)
             return;
         }
 
-        const auto blockContext = processContext;
-        blockMidi.swapWith (midiBuffer);
-        slicedMidiOut.clear();
-
         auto slice = data;
         slice.inputs  = sliceInputs.data();
         slice.outputs = sliceOutputs.data();
@@ -357,33 +521,13 @@ function(_linvero_guard_vst3_wrapper)
         for (int start = 0, remaining = data.numSamples; remaining > 0;)
         {
             const auto length = jmin (sliceCapacity, remaining);
-            const auto isLast = length == remaining;
             pointSliceBuses<FloatType> (data, start);
             slice.numSamples = length;
-
-            midiBuffer.clear();
-
-            for (auto it = start == 0 ? blockMidi.cbegin() : blockMidi.findNextSamplePosition (start);
-                 it != blockMidi.cend() && (isLast || (*it).samplePosition < start + length);
-                 ++it)
-            {
-                midiBuffer.addEvent ((*it).data, (*it).numBytes, (*it).samplePosition - start);
-            }
-
-            if (data.processContext != nullptr)
-                processContext = contextAtOffset (blockContext, start);
-
             processAudio<FloatType> (slice);
-
-            for (const auto metadata : midiBuffer)
-                slicedMidiOut.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition + start);
 
             start += length;
             remaining -= length;
         }
-
-        processContext = blockContext;
-        midiBuffer.swapWith (slicedMidiOut);
     }
 
     // Points the slice buses at the host's channels from the given frame on; false when the
@@ -397,7 +541,7 @@ function(_linvero_guard_vst3_wrapper)
         const auto pointBuses = [&] (Vst::AudioBusBuffers* hostBuses, Steinberg::int32 numBuses,
                                      std::vector<Vst::AudioBusBuffers>& sliceBuses)
         {
-            if (numBuses < 0 || (size_t) numBuses > sliceBuses.size() || (numBuses > 0 && hostBuses == nullptr))
+            if ((size_t) numBuses > sliceBuses.size())
                 return false;
 
             for (size_t i = 0; i < (size_t) numBuses; ++i)
@@ -444,42 +588,6 @@ function(_linvero_guard_vst3_wrapper)
                         FloatVectorOperations::clear (channels[channel], (size_t) data.numSamples);
     }
 
-    // The host's position moved on by the given number of frames.
-    static Vst::ProcessContext contextAtOffset (Vst::ProcessContext context, int offset)
-    {
-        context.projectTimeSamples += offset;
-
-        if ((context.state & Vst::ProcessContext::kContTimeValid) != 0)
-            context.continousTimeSamples += offset;
-
-        if (context.sampleRate <= 0.0)
-            return context;
-
-        const auto seconds = offset / context.sampleRate;
-
-        if ((context.state & Vst::ProcessContext::kSystemTimeValid) != 0)
-            context.systemTime += (Steinberg::int64) (seconds * 1.0e9);
-
-        constexpr Steinberg::uint32 musicValid = Vst::ProcessContext::kTempoValid | Vst::ProcessContext::kProjectTimeMusicValid;
-        constexpr Steinberg::uint32 barValid   = Vst::ProcessContext::kBarPositionValid | Vst::ProcessContext::kTimeSigValid;
-
-        if ((context.state & musicValid) != musicValid)
-            return context;
-
-        context.projectTimeMusic += seconds * context.tempo / 60.0;
-
-        if ((context.state & barValid) == barValid && context.timeSigNumerator > 0 && context.timeSigDenominator > 0)
-        {
-            const auto barLength = 4.0 * context.timeSigNumerator / context.timeSigDenominator;
-            const auto barsPassed = std::floor ((context.projectTimeMusic - context.barPositionMusic) / barLength);
-
-            if (barsPassed > 0.0)
-                context.barPositionMusic += barsPassed * barLength;
-        }
-
-        return context;
-    }
-
     auto& getSliceChannels (detail::Tag<float>)  { return sliceChannels32; }
     auto& getSliceChannels (detail::Tag<double>) { return sliceChannels64; }
 
@@ -500,8 +608,6 @@ function(_linvero_guard_vst3_wrapper)
         sliceOutputs.resize (outputMap.size());
         sliceChannels32.resize (numChannels);
         sliceChannels64.resize (numChannels);
-        blockMidi.ensureSize (2048);
-        slicedMidiOut.ensureSize (2048);
         sliceCapacity = maxBlockSize;
     }
 
@@ -525,7 +631,6 @@ function(_linvero_guard_vst3_wrapper)
     std::vector<Vst::AudioBusBuffers> sliceInputs, sliceOutputs;
     std::vector<float*> sliceChannels32;
     std::vector<double*> sliceChannels64;
-    MidiBuffer blockMidi, slicedMidiOut;
 ]=] "the buffer mapper member")
 
     # createComponentInstance: on Linux the processor is built under the message-manager lock, as
@@ -559,5 +664,6 @@ function(linvero_use_guarded_vst3_wrapper plugin_target)
     linvero_use_guarded_juce_wrapper(${plugin_target} VST3
         juce_audio_plugin_client_VST3.cpp VST3/juce_VST3_Wrapper.cpp _linvero_guard_vst3_wrapper
         PRELUDE "#include \"plugin/Vst3PrivateData.h\"" "#include \"plugin/LockedInitialiser.h\""
+                "#include \"core/RefusableState.h\""
         SOURCES "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/Vst3PrivateData.cpp")
 endfunction()

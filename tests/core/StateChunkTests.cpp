@@ -174,7 +174,8 @@ TEST_P (StateChunkReadable, RestoresAllFourValues)
 {
     const auto& c = GetParam();
     PalvexAudioProcessor processor;
-    load (processor, makeChunk (c.text, c.declaredLength, c.withFinalZero));
+    const auto chunk = makeChunk (c.text, c.declaredLength, c.withFinalZero);
+    EXPECT_TRUE (processor.loadState (chunk.getData(), (int) chunk.getSize()));
 
     EXPECT_EQ (Values::of (processor), (Values { { 5, 4, 3, 2, 1, 0 }, true, true, true }));
     EXPECT_TRUE (allCommitted (processor));
@@ -265,7 +266,8 @@ TEST_P (StateChunkWithoutElements, KeepsAndCommitsValuesAndSetsPendingFromThem)
     processor.routingEngaged.setValue (true);
     ASSERT_FALSE (allCommitted (processor));
 
-    load (processor, makeChunk (GetParam().text));
+    const auto chunk = makeChunk (GetParam().text);
+    EXPECT_TRUE (processor.loadState (chunk.getData(), (int) chunk.getSize())) << "a chunk without elements is taken";
 
     EXPECT_EQ (Values::of (processor), (Values { { 3, 2 }, true, false, true }));
     EXPECT_TRUE (allCommitted (processor));
@@ -351,7 +353,7 @@ class StateChunkIgnored : public ::testing::TestWithParam<IgnoredCase>
 {
 };
 
-TEST_P (StateChunkIgnored, TouchesNothing)
+TEST_P (StateChunkIgnored, IsRefusedAndTouchesNothing)
 {
     PalvexAudioProcessor processor;
     load (processor, makeChunk (fullText));
@@ -362,7 +364,7 @@ TEST_P (StateChunkIgnored, TouchesNothing)
     processor.channelMapping.setValues ({ 0 });
 
     const auto& chunk = GetParam().chunk;
-    processor.setStateInformation (chunk.empty() ? nullptr : chunk.data(), (int) chunk.size());
+    EXPECT_FALSE (processor.loadState (chunk.empty() ? nullptr : chunk.data(), (int) chunk.size()));
 
     EXPECT_EQ (Values::of (processor), (Values { { 0 }, false, true, false }));
     EXPECT_TRUE (processor.dawFollowTransport.getCommittedValue()) << "no load, so no commit";

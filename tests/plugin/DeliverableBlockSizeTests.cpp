@@ -1,11 +1,16 @@
-// Blocks longer than the maximum a host announced, lengths a host should not send, and
-// VST2 block sizes changed while processing, handed to each deliverable through its raw
+// Blocks longer than the maximum a host announced, lengths and bus arrays a host should not
+// send, VST2 block sizes changed while processing, and the host's transport in long blocks,
+// handed to each deliverable through its raw
 // processing interface, as such hosts do.
 
 #include "HostedDeliverable.h"
 #include "HostedInstanceTest.h"
+#include "PluginStateBytes.h"
+#include "SimulatedDeviceFolder.h"
 #include "Vst2Interface.h"
 #include "support/AllocationGuard.h"
+
+#include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +23,7 @@ JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -77,6 +83,13 @@ public:
     // VST3 host's flush). VST2's processReplacing returns nothing: kResultOk.
     Steinberg::tresult process (float** inputs, float** outputs, int numFrames)
     {
+        return process (inputs, outputs, numFrames, inputs != nullptr ? 1 : 0, outputs != nullptr ? 1 : 0);
+    }
+
+    // The same with the VST3 bus counts given apart: a count of 1 with null channels hands the
+    // count over without its bus array.
+    Steinberg::tresult process (float** inputs, float** outputs, int numFrames, int numInputBuses, int numOutputBuses)
+    {
         if (format == Format::vst2)
         {
             effect->processReplacing (effect, inputs, outputs, numFrames);
@@ -91,7 +104,7 @@ public:
         outputBus.channelBuffers32 = outputs;
 
         ProcessContext context {};
-        context.state = ProcessContext::kPlaying | ProcessContext::kTempoValid | ProcessContext::kTimeSigValid
+        context.state = (playing ? ProcessContext::kPlaying : 0u) | ProcessContext::kTempoValid | ProcessContext::kTimeSigValid
                         | ProcessContext::kProjectTimeMusicValid | ProcessContext::kBarPositionValid;
         context.sampleRate = sampleRate;
         context.projectTimeSamples = position;
@@ -104,8 +117,8 @@ public:
         data.processMode = kRealtime;
         data.symbolicSampleSize = kSample32;
         data.numSamples = numFrames;
-        data.numInputs = inputs != nullptr ? 1 : 0;
-        data.numOutputs = outputs != nullptr ? 1 : 0;
+        data.numInputs = numInputBuses;
+        data.numOutputs = numOutputBuses;
         data.inputs = inputs != nullptr ? &inputBus : nullptr;
         data.outputs = outputs != nullptr ? &outputBus : nullptr;
         data.processContext = &context;
@@ -114,6 +127,9 @@ public:
         position += juce::jmax (0, numFrames);
         return result;
     }
+
+    // The host's transport in the blocks' process context.
+    bool playing = true;
 
 private:
     Format format;
@@ -420,5 +436,147 @@ TEST_F (DeliverableVst3BlockLengths, FlushWithoutAudioIsAcceptedBetweenBlocks)
     ASSERT_EQ (raw->process (input.get(), output.get(), 4096), Steinberg::kResultOk);
     EXPECT_EQ (raw->process (nullptr, nullptr, 0), Steinberg::kResultOk);
     EXPECT_TRUE (bitIdentical (expected, output));
+}
+
+// A VST3 flush of 0 frames may leave the bus counts of the last block without their arrays.
+TEST_F (DeliverableVst3BlockLengths, FlushLeavingBusCountsWithoutArraysIsAccepted)
+{
+    StereoChannels input (announcedMaximum, 3);
+    StereoChannels output (announcedMaximum, 3, 3.0f);
+    const StereoChannels expected (announcedMaximum, 3);
+
+    EXPECT_EQ (raw->process (nullptr, nullptr, 0, 1, 1), Steinberg::kResultOk);
+    EXPECT_EQ (raw->process (input.get(), nullptr, 0, 1, 1), Steinberg::kResultOk);
+    EXPECT_EQ (raw->process (nullptr, output.get(), 0, 1, 1), Steinberg::kResultOk);
+
+    ASSERT_EQ (raw->process (input.get(), output.get(), announcedMaximum), Steinberg::kResultOk);
+    EXPECT_TRUE (bitIdentical (expected, output)) << "the next block";
+}
+
+//==============================================================================
+// A VST3 block whose bus count is 1 with no bus array for it: refused at every length, within
+// the announced maximum and beyond it, touching neither the input nor the output.
+struct MissingArrayCase
+{
+    int numFrames;
+    bool inputArray, outputArray;
+};
+
+std::string missingArrayCaseName (const testing::TestParamInfo<MissingArrayCase>& info)
+{
+    const auto& c = info.param;
+    return std::to_string (c.numFrames) + (c.inputArray ? "" : "_noInputArray") + (c.outputArray ? "" : "_noOutputArray");
+}
+
+class DeliverableVst3MissingBusArrays : public RawBlockTest<testing::TestWithParam<MissingArrayCase>>
+{
+protected:
+    void SetUp() override { prepare (Format::vst3); }
+};
+
+TEST_P (DeliverableVst3MissingBusArrays, AreRefusedTouchingNothing)
+{
+    const auto& c = GetParam();
+    const StereoChannels expectedInput (c.numFrames, 4);
+    const StereoChannels expectedOutput (c.numFrames, 4, 3.0f);
+    StereoChannels input (c.numFrames, 4);
+    StereoChannels output (c.numFrames, 4, 3.0f);
+
+    EXPECT_EQ (raw->process (c.inputArray ? input.get() : nullptr, c.outputArray ? output.get() : nullptr, c.numFrames, 1, 1),
+               Steinberg::kInvalidArgument);
+    EXPECT_TRUE (bitIdentical (expectedInput, input));
+    EXPECT_TRUE (bitIdentical (expectedOutput, output));
+
+    ASSERT_EQ (raw->process (input.get(), output.get(), c.numFrames), Steinberg::kResultOk);
+    EXPECT_TRUE (bitIdentical (expectedInput, output)) << "the next block";
+}
+
+const MissingArrayCase missingArrayCases[] = {
+    { 64, false, true },
+    { 64, true, false },
+    { 64, false, false },
+    { announcedMaximum, false, true },
+    { announcedMaximum, true, false },
+    { announcedMaximum, false, false },
+    { 4096, false, true },
+    { 4096, true, false },
+    { 4096, false, false },
+};
+
+INSTANTIATE_TEST_SUITE_P (Vst3, DeliverableVst3MissingBusArrays, testing::ValuesIn (missingArrayCases), missingArrayCaseName);
+
+//==============================================================================
+// The processor follows the host's transport with MMC Start and Stop to the meter's MIDI port. A
+// block longer than the announced maximum goes to it in slices; every slice must see the block's
+// transport, so that one block sends at most one message.
+class DeliverableVst3SlicedTransport : public RawBlockTest<testing::Test>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE (prepare (Format::vst3));
+
+        const auto chunk = plugin_state::makeProcessorChunk ("<root>\n"
+                                                             "\t<ChannelMapping>0,1,2,3,4,5</ChannelMapping>\n"
+                                                             "\t<DawFollowTransport>1</DawFollowTransport>\n"
+                                                             "\t<DawResetOnStop>0</DawResetOnStop>\n"
+                                                             "\t<VespinConnected>0</VespinConnected>\n"
+                                                             "</root>\n");
+        const auto state = plugin_state::wrapAsVst3HostState (chunk, 0x4C6E7672, 0x10600);
+        instance->setStateInformation (state.getData(), (int) state.getSize());
+    }
+
+    // The MMC commands in the port's log: "start", "stop" or "other", one per message.
+    std::vector<std::string> loggedCommands() const
+    {
+        juce::StringArray lines;
+        lines.addLines (device.getFolder().getChildFile ("midi.log").loadFileAsString());
+        lines.removeEmptyStrings();
+        std::vector<std::string> commands;
+
+        for (const auto& line : lines)
+        {
+            const auto bytes = juce::StringArray::fromTokens (line, " ", "");
+            const auto command = bytes.size() == 6 && bytes[0] == "F0" && bytes[1] == "7F" && bytes[3] == "06" ? bytes[4] : juce::String();
+            commands.push_back (command == "06" ? "start" : (command == "07" ? "stop" : "other"));
+        }
+
+        return commands;
+    }
+
+    // The commands that one block of the given length and transport adds to the log.
+    std::vector<std::string> commandsOfBlock (int numFrames, bool playing)
+    {
+        const auto before = loggedCommands().size();
+        StereoChannels input (numFrames, 5);
+        StereoChannels output (numFrames, 5);
+        raw->playing = playing;
+        EXPECT_EQ (raw->process (input.get(), output.get(), numFrames), Steinberg::kResultOk);
+
+        const auto after = loggedCommands();
+        return { after.begin() + (std::ptrdiff_t) std::min (before, after.size()), after.end() };
+    }
+
+    SimulatedDeviceFolder device;
+};
+
+TEST_F (DeliverableVst3SlicedTransport, EachLongBlockSendsOneMessageForItsTransport)
+{
+    // The device link finds the meter and opens its port some time after the instance is made:
+    // short stopped and playing blocks until a start reaches the port.
+    const auto portOpen = testing_support::pumpMessagesUntil ([&]
+    {
+        commandsOfBlock (64, false);
+        return commandsOfBlock (64, true) == std::vector<std::string> { "start" };
+    }, 60000);
+    ASSERT_TRUE (portOpen) << "no MMC Start reached the simulated port";
+
+    using Commands = std::vector<std::string>;
+    const auto sliced = 8 * announcedMaximum + 100;
+    EXPECT_EQ (commandsOfBlock (sliced, false), (Commands { "stop" }));
+    EXPECT_EQ (commandsOfBlock (sliced, true), (Commands { "start" }));
+    EXPECT_EQ (commandsOfBlock (sliced, true), (Commands {}));
+    EXPECT_EQ (commandsOfBlock (sliced, false), (Commands { "stop" }));
+    EXPECT_EQ (commandsOfBlock (sliced, false), (Commands {}));
 }
 } // namespace

@@ -511,7 +511,7 @@ const ComponentStateCase componentStateCases[] = {
           writeBankRecord (out, chunkWithPrivateData (jucePrivateData()), 0x7fffffff);
           return out.getMemoryBlock();
       },
-      true },
+      false },
     { "BankChunkSizeNegative", []
       {
           juce::MemoryOutputStream out;
