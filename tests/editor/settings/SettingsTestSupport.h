@@ -47,6 +47,10 @@ inline std::vector<int> entriesOf (IntListAttribute& mapping)
     return static_cast<std::vector<int>&> (mapping);
 }
 
+/** The settings file of parts built where no test clicks the automatic-check box: none, so
+    nothing is ever written. */
+inline const juce::File noSettingsFile;
+
 /** Restores the process-wide automatic-update flag. */
 struct ScopedAutoUpdateFlag
 {

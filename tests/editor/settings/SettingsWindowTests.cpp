@@ -36,7 +36,7 @@ struct OwnerWindow : public juce::Component
 /** The settings window with its content, as the editor builds it. */
 struct SettingsWindow
 {
-    explicit SettingsWindow (juce::Component& owner) : window ("Settings", &owner), menu (host.processor)
+    explicit SettingsWindow (juce::Component& owner) : window ("Settings", &owner), menu (host.processor, noSettingsFile)
     {
         window.setVisible (false);
         window.setContentNonOwned (&menu, false);
@@ -282,7 +282,7 @@ TEST (LinveroMenu, TabsButtonAndStructure)
     ScopedInterfaceTexts texts ("en");
     PalvexAudioProcessor processor;
     texts.use ("en");
-    LinveroMenu menu (processor);
+    LinveroMenu menu (processor, noSettingsFile);
     menu.setSize (398, 518);
 
     auto& tabs = menu.getTabbedComponent();
@@ -327,7 +327,7 @@ TEST (LinveroMenu, TabsButtonAndStructure)
 TEST (LinveroMenu, TabColoursSetOnlyWhenTheTabChanged)
 {
     PalvexAudioProcessor processor;
-    LinveroMenu menu (processor);
+    LinveroMenu menu (processor, noSettingsFile);
     menu.setSize (398, 518);
     auto& tabs = menu.getTabbedComponent();
 
@@ -354,7 +354,7 @@ TEST (LinveroMenu, TabColoursSetOnlyWhenTheTabChanged)
 TEST (LinveroMenu, FrameDrawnFromTheImageInTenPieces)
 {
     PalvexAudioProcessor processor;
-    LinveroMenu menu (processor);
+    LinveroMenu menu (processor, noSettingsFile);
     menu.setSize (500, 700);
 
     juce::Image image (juce::Image::ARGB, 500, 700, true);
@@ -384,7 +384,7 @@ TEST (LinveroMenu, FrameDrawnFromTheImageInTenPieces)
 TEST (LinveroMenu, NarrowTabsShowTheirNameAsTooltip)
 {
     PalvexAudioProcessor processor;
-    LinveroMenu menu (processor);
+    LinveroMenu menu (processor, noSettingsFile);
     auto& bar = menu.getTabbedComponent().getTabbedButtonBar();
 
     for (const int width : { 398, 60 })

@@ -16,7 +16,7 @@ const char* const captionKeys[] = { "PlugIn name", "Software version", "Product 
 TEST (SystemMenuPanel, FiveInformationRows)
 {
     ScopedInterfaceTexts texts ("en");
-    SystemMenuPanel panel;
+    SystemMenuPanel panel (noSettingsFile);
 
     const juce::String values[] = {
         "Norlix Linvero",
@@ -45,7 +45,7 @@ TEST (SystemMenuPanel, FiveInformationRows)
 TEST (SystemMenuPanel, GermanCaptionsAndButtons)
 {
     ScopedInterfaceTexts texts ("de");
-    SystemMenuPanel panel;
+    SystemMenuPanel panel (noSettingsFile);
 
     EXPECT_EQ (panel.getInfoRow (0).getLabel (0)->getText(), "PlugIn-Name");
     EXPECT_EQ (panel.getInfoRow (1).getLabel (0)->getText(), "Software-Version");
@@ -57,7 +57,7 @@ TEST (SystemMenuPanel, GermanCaptionsAndButtons)
 TEST (SystemMenuPanel, ChildrenAndTheirLooks)
 {
     ScopedInterfaceTexts texts ("en");
-    SystemMenuPanel panel;
+    SystemMenuPanel panel (noSettingsFile);
 
     EXPECT_EQ (panel.getNumChildComponents(), 9);
     EXPECT_EQ (panel.getChildComponent (5), &panel.getDocumentationButton());
@@ -81,7 +81,7 @@ TEST (SystemMenuPanel, ChildrenAndTheirLooks)
 
 TEST (SystemMenuPanel, LayoutAtWidth400AndWidth0)
 {
-    SystemMenuPanel panel;
+    SystemMenuPanel panel (noSettingsFile);
     panel.setSize (400, 10);
 
     for (int i = 0; i < SystemMenuPanel::numInfoRows; ++i)
@@ -98,7 +98,7 @@ TEST (SystemMenuPanel, LayoutAtWidth400AndWidth0)
     EXPECT_EQ (panel.getContentHeight(), 396);
     EXPECT_EQ (panel.getUpdateButton().getBounds(), juce::Rectangle<int> (8, 342, 160, 30));
 
-    SystemMenuPanel fresh;
+    SystemMenuPanel fresh (noSettingsFile);
     fresh.setSize (0, 10);
     EXPECT_EQ (fresh.getContentHeight(), 0);
     EXPECT_EQ (fresh.getUpdateButton().getPosition(), juce::Point<int>());
@@ -112,7 +112,7 @@ TEST (SystemMenuPanel, CheckBoxFollowsAndWritesTheFlag)
     {
         SCOPED_TRACE (initial);
         autoUpdateCheckEnabled = initial;
-        SystemMenuPanel panel;
+        SystemMenuPanel panel (noSettingsFile);
         auto& box = panel.getAutoCheckBox();
         EXPECT_EQ (box.getToggleState(), initial);
 
@@ -149,7 +149,7 @@ TEST (SystemMenuPanel, DocumentationButtonWithoutReleaseNotesShowsNothing)
     if (SystemMenuPanel::getReleaseNotesFile().getParentDirectory().exists())
         GTEST_SKIP() << "release notes folder present; revealing it would open a file browser";
 
-    SystemMenuPanel panel;
+    SystemMenuPanel panel (noSettingsFile);
     panel.buttonClicked (&panel.getDocumentationButton());
     SUCCEED();
 }
@@ -158,17 +158,17 @@ TEST (SystemMenuPanel, LastBuiltPanelFillsTheListenerSlot)
 {
     auto& updater = UpdateThread::getInstance();
 
-    auto first = std::make_unique<SystemMenuPanel>();
+    auto first = std::make_unique<SystemMenuPanel> (noSettingsFile);
     EXPECT_EQ (updater.getListener(), first.get());
 
-    auto second = std::make_unique<SystemMenuPanel>();
+    auto second = std::make_unique<SystemMenuPanel> (noSettingsFile);
     EXPECT_EQ (updater.getListener(), second.get());
 
     // An older panel going away leaves the newer panel in the slot.
     first.reset();
     EXPECT_EQ (updater.getListener(), second.get());
 
-    auto third = std::make_unique<SystemMenuPanel>();
+    auto third = std::make_unique<SystemMenuPanel> (noSettingsFile);
     EXPECT_EQ (updater.getListener(), third.get());
     third.reset();
     EXPECT_EQ (updater.getListener(), nullptr);
@@ -183,8 +183,8 @@ TEST (SystemMenuPanel, UpdateButtonStartsACheckAndTheStatusFollows)
     // A local port where nothing listens: the check fails at once.
     updater.setVersionListAddressForTesting (juce::URL ("http://127.0.0.1:9/versions.xml"));
 
-    auto earlier = std::make_unique<SystemMenuPanel>();
-    SystemMenuPanel panel;
+    auto earlier = std::make_unique<SystemMenuPanel> (noSettingsFile);
+    SystemMenuPanel panel (noSettingsFile);
     const auto before = panel.getStatusLabel().getText();
 
     panel.getUpdateButton().triggerClick();
@@ -201,7 +201,7 @@ TEST (SystemMenuPanel, UpdateButtonStartsACheckAndTheStatusFollows)
     EXPECT_EQ (earlier->getStatusLabel().getText(), before);
 
     // A panel built after the check shows its status at once.
-    SystemMenuPanel later;
+    SystemMenuPanel later (noSettingsFile);
     EXPECT_EQ (later.getStatusLabel().getText(), updater.getStatusText());
 
     updater.setVersionListAddressForTesting (savedAddress);
