@@ -438,3 +438,26 @@ TEST (LinveroMenu, BothTabsRenderedForTheGallery)
         }
     }
 }
+
+// The System tab when the settings file is left alone: the line below the check box.
+TEST (LinveroMenu, SystemTabWithSettingsFileLeftAloneRenderedForTheGallery)
+{
+    ScopedInterfaceTexts texts ("en");
+    const ScopedSettingsFolder settingsFolder;
+    ASSERT_TRUE (settingsFolder.settingsFile.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (settingsFolder.settingsFile.replaceWithText ("<!-- mine -->\n<NorlixLinvero><AutoUpdateCheck enabled=0/></NorlixLinvero>"));
+    loadGlobalConfig (settingsFolder.settingsFile);
+
+    OwnerWindow owner ({ 100, 200, 220, 350 });
+    SettingsWindow settings (owner);
+    settings.window.setVisible (true);
+    testing_support::pumpMessages (50);
+
+    const auto folder = juce::File (LINVERO_SETTINGS_GALLERY_DIR);
+    ASSERT_TRUE (folder.createDirectory());
+
+    const auto image = settings.window.createComponentSnapshot (settings.window.getLocalBounds(), true, 1.0f);
+    ASSERT_TRUE (testing_support::writeGalleryImage (image, folder.getChildFile ("settings-system-file-left-alone.png")));
+
+    loadGlobalConfig (noSettingsFile);
+}
