@@ -139,7 +139,7 @@ TEST (MenuTabBase, LayoutWidthLeavesRoomForTheScrollBar)
 
 TEST (MenuTabBase, WithoutViewportTheTabKeepsItsSize)
 {
-    SystemMenuTab tab;
+    SystemMenuTab tab (noSettingsFile);
     tab.setBounds (0, 0, 123, 45);
     tab.layoutPanels (false);
     EXPECT_EQ (tab.getLayoutWidth(), 0);
@@ -284,7 +284,7 @@ TEST (MenuTabBase, HeadsAndPanelsStackWithGaps)
 
 TEST (MenuTabBase, PaintsItsBackground)
 {
-    SystemMenuTab tab;
+    SystemMenuTab tab (noSettingsFile);
     tab.setSize (20, 20);
     juce::Image image (juce::Image::ARGB, 20, 20, true);
     juce::Graphics g (image);

@@ -116,12 +116,12 @@ TEST (SystemMenuPanel, CheckBoxFollowsAndSavesTheFlag)
 {
     ScopedAutoUpdateFlag restore;
     const ScopedSettingsFolder folder;
+    loadGlobalConfig (folder.settingsFile);
 
     for (const bool initial : { true, false })
     {
         SCOPED_TRACE (initial);
         autoUpdateCheckEnabled = initial;
-        loadGlobalConfig (folder.settingsFile);
         SystemMenuPanel panel (folder.settingsFile);
         auto& box = panel.getAutoCheckBox();
         EXPECT_EQ (box.getToggleState(), initial);
