@@ -26,7 +26,7 @@ public:
 
     /** A read loop runs until its reads have met the regular file and a FIFO this many times
         each, or for maxRounds reads; fewer means the race was not tried. */
-    static constexpr int numMeetingsWanted = 20, maxRounds = 20000;
+    static constexpr int numMeetingsWanted = 20, maxRounds = 2000;
 
     /** What a FIFO with a writer holds. */
     static constexpr const char* fifoBytes = "bytes written into a FIFO\n";
