@@ -15,7 +15,10 @@ const juce::String versionNumber ("1.6.0");
 const juce::String buildIdentifier ("3c939a0");
 const juce::String productNumber ("QD71846");
 
-const juce::Font settingsFileFont (13.0f, juce::Font::plain);
+juce::Font getSettingsFileFont()
+{
+    return juce::Font (13.0f, juce::Font::plain);
+}
 
 /** The settings file's problem for the line below the check box: what it means for the choice,
     the file, and why; empty when there is none. */
@@ -122,7 +125,7 @@ SystemMenuPanel::SystemMenuPanel (const juce::File& settingsFileToUse)
 
     settingsFileLabel = std::make_unique<juce::Label>();
     addChildComponent (*settingsFileLabel);
-    settingsFileLabel->setFont (settingsFileFont);
+    settingsFileLabel->setFont (getSettingsFileFont());
     settingsFileLabel->setColour (juce::Label::textColourId, juce::Colour (0xffffb84d));
     settingsFileLabel->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
     settingsFileLabel->setJustificationType (juce::Justification::topLeft);
