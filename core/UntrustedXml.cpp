@@ -285,7 +285,7 @@ bool containsDocumentTypeDeclaration (const juce::String& text)
             ++p;
             bool selfClosing = false;
 
-            if (! skipStartTag (p, selfClosing))
+            if (! skipStartTag (p, selfClosing) && ! p.isEmpty())
                 ++p;
         }
         else

@@ -190,6 +190,9 @@ TEST (UntrustedXml, FindsDocumentTypeDeclarationsOnlyAsMarkup)
         { "InAQuotedValue", "<r a=\"<!DOCTYPE r>\" b='<!ENTITY'/>", false },
         { "AfterAQuotedValue", "<r a=\"x\"><!DOCTYPE r></r>", true },
         { "UnclosedComment", "<r/><!-- <!DOCTYPE r>", false },
+        { "UnclosedTag", "<r", false },
+        { "UnclosedValue", "<r a=\"<!DOCTYPE r>", false },
+        { "MalformedTagBeforeOne", "<r a=1><!DOCTYPE r></r>", true },
         { "None", "<r><a/></r>", false },
     };
 
