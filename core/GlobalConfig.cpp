@@ -17,7 +17,7 @@ const char* const rootTagName = "NorlixLinvero";
 const char* const autoUpdateTagName = "AutoUpdateCheck";
 const char* const enabledAttributeName = "enabled";
 
-juce::String lastSaveError;
+GlobalConfigProblem lastProblem;
 
 enum class SettingsFileState
 {
@@ -59,28 +59,9 @@ juce::File resolveLinks (const juce::File& file)
     return error ? juce::File() : juce::File (juce::String::fromUTF8 (target.u8string().c_str()));
 }
 
-juce::Result replaceFileWithText (const juce::File& file, const juce::String& text)
+juce::String largerThanLimit (const char* what)
 {
-    juce::TemporaryFile temporary (file);
-
-    {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (out.openedOk())
-        {
-            out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-            out.flush();
-        }
-
-        if (out.getStatus().failed())
-            return juce::Result::fail ("Cannot write " + temporary.getFile().getFullPathName() + ": "
-                                       + out.getStatus().getErrorMessage());
-    }
-
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return juce::Result::fail ("Cannot replace " + file.getFullPathName() + " with the new text");
-
-    return juce::Result::ok();
+    return juce::String (what) + " larger than " + juce::String (maxGlobalConfigFileSize) + " bytes";
 }
 
 GlobalConfigDocument refusedDocument (const juce::String& reason)
@@ -91,27 +72,38 @@ GlobalConfigDocument refusedDocument (const juce::String& reason)
     return document;
 }
 
-juce::Result leftAlone (const juce::File& file, const juce::String& reason)
+GlobalConfigProblem problem (GlobalConfigProblem::Kind kind, const juce::File& file,
+                             const juce::String& reason, const juce::String& detail = {})
 {
-    return juce::Result::fail ("Settings file " + file.getFullPathName() + " left alone: " + reason);
+    GlobalConfigProblem p;
+    p.kind = kind;
+    p.file = file;
+    p.reason = reason;
+    p.detail = detail;
+    return p;
 }
 
-juce::Result writeSettingsFile (const juce::File& settingsFile)
+GlobalConfigProblem leftAlone (const juce::File& file, const juce::String& reason)
 {
-    if (settingsFile == juce::File())
-        return juce::Result::fail ("No settings file location");
+    return problem (GlobalConfigProblem::Kind::leftAlone, file, reason);
+}
 
+GlobalConfigProblem notSaved (const juce::File& file, const juce::String& reason, const juce::String& detail = {})
+{
+    return problem (GlobalConfigProblem::Kind::notSaved, file, reason, detail);
+}
+
+/** Reads the file as both the reader and the writer do; a file left alone gives its problem. */
+GlobalConfigProblem readSettingsDocument (const juce::File& settingsFile, SettingsFileState& state, GlobalConfigDocument& document)
+{
     juce::MemoryBlock bytes;
-    const auto state = readSettingsFile (settingsFile, bytes);
+    state = readSettingsFile (settingsFile, bytes);
 
     if (state == SettingsFileState::unusable)
         return leftAlone (settingsFile, "it is not a regular file that can be read");
 
     if (state == SettingsFileState::tooLarge)
-        return leftAlone (settingsFile, "it is larger than " + juce::String (maxGlobalConfigFileSize) + " bytes");
-
-    // A missing file, or one that holds no document, gets a fresh document.
-    GlobalConfigDocument document;
+        return leftAlone (settingsFile, largerThanLimit ("it is"));
 
     if (state == SettingsFileState::read)
         document = parseGlobalConfigDocument (bytes.getData(), bytes.getSize());
@@ -119,11 +111,26 @@ juce::Result writeSettingsFile (const juce::File& settingsFile)
     if (document.refused)
         return leftAlone (settingsFile, document.whyRefused);
 
+    return {};
+}
+
+GlobalConfigProblem writeSettingsFile (const juce::File& settingsFile)
+{
+    if (settingsFile == juce::File())
+        return notSaved (settingsFile, "it has no location");
+
+    // A missing file, or one that holds no document, gets a fresh document.
+    auto state = SettingsFileState::missing;
+    GlobalConfigDocument document;
+    const auto readProblem = readSettingsDocument (settingsFile, state, document);
+
+    if (readProblem.kind != GlobalConfigProblem::Kind::none)
+        return readProblem;
+
     const auto text = createGlobalConfigText (std::move (document.root), autoUpdateCheckEnabled);
 
     if (text.isEmpty())
-        return leftAlone (settingsFile, "its new text would be larger than "
-                                            + juce::String (maxGlobalConfigFileSize) + " bytes");
+        return leftAlone (settingsFile, largerThanLimit ("its new text would be"));
 
     const auto target = resolveLinks (settingsFile);
 
@@ -136,13 +143,18 @@ juce::Result writeSettingsFile (const juce::File& settingsFile)
         const auto created = folder.createDirectory();
 
         if (created.failed())
-            return juce::Result::fail ("Cannot create the folder " + folder.getFullPathName() + ": "
-                                       + created.getErrorMessage());
+            return notSaved (settingsFile, "its folder cannot be created",
+                             folder.getFullPathName() + ": " + created.getErrorMessage());
     }
 
-    // Written to a temporary file beside the target, which then replaces it: a failed write
+    // Written to a new file beside the target, which then replaces it: a failed write
     // leaves the previous file as it was.
-    return replaceFileWithText (target, text);
+    const auto written = platform::replaceSmallFile (target, text.toRawUTF8(), text.getNumBytesAsUTF8());
+
+    if (written.failed())
+        return notSaved (settingsFile, "it cannot be written", written.getErrorMessage());
+
+    return {};
 }
 
 // Only direct children of the root count, and the tag must match exactly (XmlElement::hasTagName
@@ -174,7 +186,7 @@ GlobalConfigDocument parseGlobalConfigDocument (const void* data, size_t numByte
     GlobalConfigDocument document;
 
     if (numBytes > maxGlobalConfigFileSize)
-        return refusedDocument ("it is larger than " + juce::String (maxGlobalConfigFileSize) + " bytes");
+        return refusedDocument (largerThanLimit ("it is"));
 
     // As juce::XmlDocument reading a file: two bytes or fewer hold no document.
     if (numBytes <= 2)
@@ -185,7 +197,7 @@ GlobalConfigDocument parseGlobalConfigDocument (const void* data, size_t numByte
 
     // Markup the guard refuses may still be a document that JUCE's reader reads: such a file
     // is refused, never replaced.
-    if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
+    if (containsDocumentTypeDeclaration (text))
         return refusedDocument ("it holds a document type declaration that is not read");
 
     bool unsafeMarkup = false;
@@ -230,16 +242,26 @@ juce::String createGlobalConfigText (std::unique_ptr<juce::XmlElement> root, boo
     return text;
 }
 
+juce::String GlobalConfigProblem::getDescription() const
+{
+    switch (kind)
+    {
+        case Kind::none:      return {};
+        case Kind::leftAlone: return "Settings file " + file.getFullPathName() + " left alone: " + reason;
+        case Kind::notSaved:  return "Settings file " + file.getFullPathName() + " not written: " + reason
+                                     + (detail.isEmpty() ? juce::String() : " (" + detail + ")");
+    }
+
+    return {};
+}
+
 void loadGlobalConfig (const juce::File& settingsFile)
 {
     JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
 
-    juce::MemoryBlock bytes;
-
-    if (readSettingsFile (settingsFile, bytes) != SettingsFileState::read)
-        return;
-
-    const auto document = parseGlobalConfigDocument (bytes.getData(), bytes.getSize());
+    auto state = SettingsFileState::missing;
+    GlobalConfigDocument document;
+    lastProblem = readSettingsDocument (settingsFile, state, document);
 
     if (document.root != nullptr)
         if (const auto enabled = readAutoUpdateCheck (*document.root))
@@ -250,13 +272,22 @@ juce::Result saveGlobalConfig (const juce::File& settingsFile)
 {
     JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
 
-    const auto result = writeSettingsFile (settingsFile);
-    lastSaveError = result.getErrorMessage();
-    return result;
+    lastProblem = writeSettingsFile (settingsFile);
+
+    if (lastProblem.kind == GlobalConfigProblem::Kind::none)
+        return juce::Result::ok();
+
+    return juce::Result::fail (lastProblem.getDescription());
+}
+
+GlobalConfigProblem getGlobalConfigProblem()
+{
+    JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
+    return lastProblem;
 }
 
 juce::String getGlobalConfigError()
 {
     JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
-    return lastSaveError;
+    return lastProblem.getDescription();
 }

@@ -21,7 +21,7 @@
     only where it was missing, held no document or could be read, and only when the
     written text is one that would be read again.
 
-    Threads: loading, saving and the error text on the message thread, or on a thread
+    Threads: loading, saving and the problem on the message thread, or on a thread
     holding the message-manager lock (the editor reads the file when it is built and
     writes it when it is destroyed; the System panel flips the flag). The functions
     working on bytes and documents are callable from any thread.
@@ -70,8 +70,34 @@ std::optional<bool> readAutoUpdateCheck (const juce::XmlElement& root);
     Empty when the text would be larger than maxGlobalConfigFileSize. */
 juce::String createGlobalConfigText (std::unique_ptr<juce::XmlElement> root, bool enabled);
 
+/** What the last loadGlobalConfig or saveGlobalConfig found wrong with the settings file. */
+struct GlobalConfigProblem
+{
+    enum class Kind
+    {
+        none,      // the file was read or written, or there is none yet
+        leftAlone, // the file is kept as it is: it is neither read nor written
+        notSaved   // the file could not be written; it holds what it held
+    };
+
+    Kind kind = Kind::none;
+
+    /** The settings file concerned. */
+    juce::File file;
+
+    /** Why, as a short English phrase, which is also the key of its interface text. */
+    juce::String reason;
+
+    /** The system's own account of a failed step, or empty. */
+    juce::String detail;
+
+    /** The whole text in English, as saveGlobalConfig's result gives it; empty for none. */
+    juce::String getDescription() const;
+};
+
 /** Sets autoUpdateCheckEnabled from the file; leaves it unchanged when the file is missing,
-    cannot be read, is refused, does not parse or has no "AutoUpdateCheck" child of its root. */
+    cannot be read, is refused, does not parse or has no "AutoUpdateCheck" child of its root.
+    A file that saveGlobalConfig would leave alone is kept as the problem of getGlobalConfigProblem(). */
 void loadGlobalConfig (const juce::File& settingsFile);
 
 /** Writes autoUpdateCheckEnabled into the file, creating it and its folders when missing.
@@ -80,10 +106,15 @@ void loadGlobalConfig (const juce::File& settingsFile);
     its target. Anything that cannot be read (a folder, a device, a FIFO, a dangling link, a file
     without read permission, a refused file) is left alone, and so is a file whose
     new text would be larger than maxGlobalConfigFileSize. The file is replaced only once the
-    new content has been written completely.
+    new content has been written completely and flushed; a write that fails (a full disk)
+    leaves the old file as it was.
     Returns ok when the file was written; otherwise why not, also for a file left alone on
-    purpose. The reason is kept for getGlobalConfigError(). */
+    purpose. The reason is kept for getGlobalConfigProblem(). */
 juce::Result saveGlobalConfig (const juce::File& settingsFile);
 
-/** Why the last saveGlobalConfig did not write the file; empty when it did, or before any save. */
+/** What the last loadGlobalConfig or saveGlobalConfig found wrong; Kind::none before either. */
+GlobalConfigProblem getGlobalConfigProblem();
+
+/** The problem's description: why the last save did not write the file, or why the last load
+    found a file that is left alone; empty when there was nothing wrong. */
 juce::String getGlobalConfigError();

@@ -11,6 +11,11 @@ bool startsWith (CharPointer p, const char* prefix)
     return p.compareUpTo (juce::CharPointer_ASCII (prefix), (int) std::strlen (prefix)) == 0;
 }
 
+bool startsWithIgnoreCase (CharPointer p, const char* prefix)
+{
+    return p.compareIgnoreCaseUpTo (juce::CharPointer_ASCII (prefix), (int) std::strlen (prefix)) == 0;
+}
+
 /** Moves past the next occurrence of terminator; false when there is none. */
 bool skipPast (CharPointer& p, const char* terminator)
 {
@@ -238,9 +243,63 @@ int measureXmlNesting (const juce::String& text, int limit)
     return measureXmlNesting (text, limit, unsafeMarkup);
 }
 
+bool containsDocumentTypeDeclaration (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+
+    while (! p.isEmpty())
+    {
+        if (*p != '<')
+        {
+            ++p;
+        }
+        else if (startsWith (p, "<!--"))
+        {
+            p += 4;
+
+            if (! skipPast (p, "-->"))
+                return false;
+        }
+        else if (startsWith (p, "<![CDATA["))
+        {
+            p += 9;
+
+            if (! skipPast (p, "]]>"))
+                return false;
+        }
+        else if (startsWith (p, "<?"))
+        {
+            p += 2;
+
+            if (! skipPast (p, "?>"))
+                return false;
+        }
+        else if (startsWithIgnoreCase (p, "<!DOCTYPE") || startsWithIgnoreCase (p, "<!ENTITY"))
+        {
+            return true;
+        }
+        else if (isNameCharacter (p[1]))
+        {
+            // A start tag, whose quoted values may hold anything; a malformed one is
+            // measureXmlNesting's to refuse.
+            ++p;
+            bool selfClosing = false;
+
+            if (! skipStartTag (p, selfClosing) && ! p.isEmpty())
+                ++p;
+        }
+        else
+        {
+            ++p;
+        }
+    }
+
+    return false;
+}
+
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text, int maxNesting)
 {
-    if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
+    if (containsDocumentTypeDeclaration (text))
         return {};
 
     if (measureXmlNesting (text, maxNesting) > maxNesting)
@@ -284,9 +343,21 @@ juce::String removeEmptyDocumentType (const juce::String& text)
 
     const auto start = p;
 
+    // A quoted identifier may hold any character but its quote, ">" and "[" included.
     for (p += 9; *p != '>'; ++p)
+    {
         if (p.isEmpty() || *p == '[' || *p == '<')
             return text;
+
+        if (*p == '"' || *p == '\'')
+        {
+            const auto quote = *p;
+
+            for (++p; *p != quote; ++p)
+                if (p.isEmpty())
+                    return text;
+        }
+    }
 
     ++p;
     return juce::String (text.getCharPointer(), start) + juce::String (p);

@@ -9,8 +9,11 @@
     file, the simulated device's lists) in one step: the file is opened without
     waiting, then what was opened is checked and read. A path swapped for a FIFO or a
     device between a check and the opening can therefore never block the caller.
+    Replaces a small file so that the path holds either the old file or the new one,
+    each whole, even when the disk fills up in between.
 
-    A symbolic link is followed to its target. Platform.cpp chooses the system's version.
+    A symbolic link is followed to its target when read. Platform.cpp chooses the
+    system's version.
 
     Threads: a plain function, callable from any thread.
 */
@@ -28,4 +31,10 @@ enum class SmallFileRead
 /** Reads the regular file at the path, or the one a link there names, if it holds at most
     maxBytes bytes. bytes holds the file only when the result is SmallFileRead::read. */
 SmallFileRead readSmallFile (const juce::File& file, size_t maxBytes, juce::MemoryBlock& bytes);
+
+/** Replaces the file with the bytes: they go to a new file in the same folder, which is
+    flushed to the disk and then renamed over the old one (a link at the path is replaced,
+    not its target). When any step fails (a full disk, a file-size limit, no permission)
+    the old file stays as it was, the new one is removed, and the result tells why. */
+juce::Result replaceSmallFile (const juce::File& file, const void* data, size_t numBytes);
 } // namespace platform

@@ -73,7 +73,7 @@ PalvexAudioProcessorEditor::PalvexAudioProcessorEditor (PalvexAudioProcessor& p,
     tooltipWindow->setLookAndFeel (&getLookAndFeel());
 
     menuWindow = std::make_unique<MenuWindowBase> ("Settings", this);
-    menu = std::make_unique<LinveroMenu> (linveroProcessor);
+    menu = std::make_unique<LinveroMenu> (linveroProcessor, settingsFile);
     menuWindow->setVisible (false);
     menuWindow->setContentNonOwned (menu.get(), false);
 
@@ -153,6 +153,8 @@ PalvexAudioProcessorEditor::~PalvexAudioProcessorEditor()
         linveroProcessor.editorClosed();
     }
 
+    // Nothing is left to show a failure in; it is kept for getGlobalConfigProblem(), and the
+    // file holds what it held.
     saveGlobalConfig (settingsFile);
 
     removeChildComponent (frame.get());

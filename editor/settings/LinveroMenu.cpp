@@ -6,7 +6,7 @@
 
 #include "LinveroBinaryData.h"
 
-LinveroMenu::LinveroMenu (PalvexAudioProcessor& processor)
+LinveroMenu::LinveroMenu (PalvexAudioProcessor& processor, const juce::File& settingsFile)
 {
     JUCE_ASSERT_MESSAGE_MANAGER_IS_LOCKED
 
@@ -23,7 +23,7 @@ LinveroMenu::LinveroMenu (PalvexAudioProcessor& processor)
     for (size_t i = 0; i < 2; ++i)
     {
         if (i == 0)
-            tabs[i] = std::make_unique<SystemMenuTab>();
+            tabs[i] = std::make_unique<SystemMenuTab> (settingsFile);
         else
             tabs[i] = std::make_unique<AudioSettingsMenuTab> (processor);
 

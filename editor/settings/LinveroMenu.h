@@ -22,8 +22,8 @@ class LinveroMenu : public juce::Component,
                     public juce::Button::Listener
 {
 public:
-    /** Builds the tabs for the processor and selects "System". */
-    explicit LinveroMenu (PalvexAudioProcessor& processor);
+    /** Builds the tabs for the processor and the editor's settings file, and selects "System". */
+    LinveroMenu (PalvexAudioProcessor& processor, const juce::File& settingsFile);
 
     /** Deletes each tab and then its viewport, then the tabbed component and the button. */
     ~LinveroMenu() override;

@@ -19,6 +19,11 @@ extern const juce::String buildDateTime;
     the process-wide automatic-update flag and shows the update checker's last
     status text.
 
+    A click on the check box saves the choice in the settings file at once. A choice
+    that cannot be saved is taken back, and a line below the box names the file and
+    says why; while the settings file is left alone (GlobalConfigProblem::Kind::leftAlone)
+    the line says so and the box is disabled.
+
     The panel built last is the update checker's listener; every panel empties
     the listener slot when it is destroyed.
 
@@ -29,8 +34,9 @@ class SystemMenuPanel : public MenuPanelComponentBase,
                         public UpdateCheckFinishedListener
 {
 public:
-    /** Builds the rows, buttons, status label and check box, and becomes the update checker's listener. */
-    SystemMenuPanel();
+    /** Builds the rows, buttons, status label and check box for the settings file that the
+        editor has loaded, and becomes the update checker's listener. */
+    explicit SystemMenuPanel (const juce::File& settingsFile);
 
     /** Deletes the children and empties the update checker's listener slot. */
     ~SystemMenuPanel() override;
@@ -41,7 +47,7 @@ public:
     /** Nothing to rebuild: the texts are final once built. */
     void refresh() override;
 
-    /** The update button starts a check, the check box sets the flag, the documentation button reveals the release notes. */
+    /** The update button starts a check, the check box sets the flag and saves it, the documentation button reveals the release notes. */
     void buttonClicked (juce::Button* button) override;
 
     /** Shows the update checker's status text. */
@@ -66,14 +72,19 @@ public:
     MenuButton& getUpdateButton() noexcept { return *updateButton; }
     juce::Label& getStatusLabel() noexcept { return *statusLabel; }
     juce::ToggleButton& getAutoCheckBox() noexcept { return *autoCheckBox; }
+    juce::Label& getSettingsFileLabel() noexcept { return *settingsFileLabel; }
     LabeledMenuComponent& getInfoRow (int index) noexcept { return *infoRows[(size_t) index]; }
 
 private:
+    void showSettingsFileProblem();
+
+    const juce::File settingsFile;
     std::unique_ptr<MenuButton> documentationButton;
     std::unique_ptr<MenuButton> updateButton;
     std::unique_ptr<juce::Label> statusLabel;
     std::unique_ptr<juce::ToggleButton> autoCheckBox;
     std::array<std::unique_ptr<LabeledMenuComponent>, numInfoRows> infoRows;
+    std::unique_ptr<juce::Label> settingsFileLabel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SystemMenuPanel)
 };

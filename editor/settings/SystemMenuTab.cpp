@@ -2,10 +2,10 @@
 
 #include "SystemMenuPanel.h"
 
-SystemMenuTab::SystemMenuTab()
+SystemMenuTab::SystemMenuTab (const juce::File& settingsFile)
 {
     setName ("System");
-    addPanel ("Info", std::make_unique<SystemMenuPanel>());
+    addPanel ("Info", std::make_unique<SystemMenuPanel> (settingsFile));
     openAllPanels();
 }
 

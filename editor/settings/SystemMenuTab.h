@@ -10,8 +10,8 @@
 class SystemMenuTab : public MenuTabBase
 {
 public:
-    /** Builds the head and the panel, open. */
-    SystemMenuTab();
+    /** Builds the head and the panel for the editor's settings file, open. */
+    explicit SystemMenuTab (const juce::File& settingsFile);
     ~SystemMenuTab() override;
 
     /** Gives the head its tooltip again. */

@@ -1,6 +1,9 @@
-// POSIX systems: open without blocking, then look at what was opened. Included by Platform.cpp.
+// POSIX systems: open without blocking, then look at what was opened; write with plain
+// calls, whose short writes and errors JUCE's FileOutputStream does not report. Included
+// by Platform.cpp.
 
 #include <cerrno>
+#include <system_error>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +25,48 @@ struct ScopedDescriptor
 
     JUCE_DECLARE_NON_COPYABLE (ScopedDescriptor)
 };
+
+juce::Result failure (const juce::String& what, int error)
+{
+    return juce::Result::fail (what + ": " + juce::String (std::generic_category().message (error)));
+}
+
+bool writeAll (int fd, const char* data, size_t numBytes)
+{
+    while (numBytes > 0)
+    {
+        const auto n = ::write (fd, data, numBytes);
+
+        if (n < 0 && errno == EINTR)
+            continue;
+
+        if (n <= 0)
+        {
+            if (n == 0)
+                errno = ENOSPC;
+
+            return false;
+        }
+
+        data += n;
+        numBytes -= (size_t) n;
+    }
+
+    return true;
+}
+
+/** Writes and flushes a new file; errno tells why when it fails. */
+bool writeNewFile (int fd, const void* data, size_t numBytes)
+{
+    if (! writeAll (fd, static_cast<const char*> (data), numBytes))
+        return false;
+
+    while (::fsync (fd) != 0)
+        if (errno != EINTR)
+            return false;
+
+    return true;
+}
 } // namespace
 
 SmallFileRead readSmallFile (const juce::File& file, size_t maxBytes, juce::MemoryBlock& bytes)
@@ -89,5 +134,51 @@ SmallFileRead readSmallFile (const juce::File& file, size_t maxBytes, juce::Memo
 
     bytes.setSize (numRead);
     return SmallFileRead::read;
+}
+
+juce::Result replaceSmallFile (const juce::File& file, const void* data, size_t numBytes)
+{
+    if (file == juce::File())
+        return juce::Result::fail ("No file given");
+
+    const auto folder = file.getParentDirectory();
+    juce::File temporary;
+    int fd = -1;
+
+    // O_EXCL: a name that is taken, perhaps by a link planted there, is never opened.
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt)
+    {
+        temporary = folder.getChildFile (file.getFileName() + "." + juce::String::toHexString (juce::Random().nextInt64()) + ".new");
+        fd = ::open (temporary.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+
+        if (fd < 0 && errno != EEXIST)
+            return failure ("Cannot create a file in " + folder.getFullPathName(), errno);
+    }
+
+    if (fd < 0)
+        return juce::Result::fail ("Cannot create a file in " + folder.getFullPathName());
+
+    auto error = writeNewFile (fd, data, numBytes) ? 0 : errno;
+
+    if (::close (fd) != 0 && error == 0)
+        error = errno;
+
+    if (error == 0 && ::rename (temporary.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) != 0)
+        error = errno;
+
+    if (error != 0)
+    {
+        ::unlink (temporary.getFullPathName().toRawUTF8());
+        return failure ("Cannot write " + file.getFullPathName(), error);
+    }
+
+    // The rename itself reaches the disk with the folder. A file system that cannot flush a
+    // folder has replaced the file all the same, so a failure here is not one of the file.
+    const ScopedDescriptor folderDescriptor (::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+
+    if (folderDescriptor.fd >= 0)
+        ::fsync (folderDescriptor.fd);
+
+    return juce::Result::ok();
 }
 } // namespace platform

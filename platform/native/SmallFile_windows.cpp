@@ -37,4 +37,35 @@ SmallFileRead readSmallFile (const juce::File& file, size_t maxBytes, juce::Memo
 
     return SmallFileRead::read;
 }
+
+juce::Result replaceSmallFile (const juce::File& file, const void* data, size_t numBytes)
+{
+    if (file == juce::File())
+        return juce::Result::fail ("No file given");
+
+    // Deletes the new file unless it has replaced the old one.
+    juce::TemporaryFile temporary (file);
+
+    {
+        juce::FileOutputStream out (temporary.getFile());
+
+        if (! out.openedOk())
+            return juce::Result::fail ("Cannot write " + file.getFullPathName() + ": " + out.getStatus().getErrorMessage());
+
+        out.write (data, numBytes);
+        out.flush();
+
+        if (out.getStatus().failed())
+            return juce::Result::fail ("Cannot write " + file.getFullPathName() + ": " + out.getStatus().getErrorMessage());
+    }
+
+    // FileOutputStream reports a failed write, not a short one.
+    if (temporary.getFile().getSize() != (juce::int64) numBytes)
+        return juce::Result::fail ("Cannot write " + file.getFullPathName() + ": the disk is full");
+
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return juce::Result::fail ("Cannot replace " + file.getFullPathName());
+
+    return juce::Result::ok();
+}
 } // namespace platform

@@ -1,8 +1,11 @@
 #include "core/GlobalConfig.h"
+#include "core/InterfaceTexts.h"
 #include "support/FifoSwapper.h"
+#include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -75,6 +78,13 @@ protected:
 
     bool savedFlag = true;
     juce::File appData, settingsFile;
+};
+
+/** The German interface texts for its life; none after, as a test process starts. */
+struct ScopedGermanTexts
+{
+    ScopedGermanTexts() { loadInterfaceTexts ("de-DE"); }
+    ~ScopedGermanTexts() { juce::LocalisedStrings::setCurrentMappings (nullptr); }
 };
 
 juce::StringArray childTagNames (const juce::XmlElement& element)
@@ -601,12 +611,22 @@ enum class AfterSave
     targetUpdated // the same link; its target updated like "updated"
 };
 
+/** What getGlobalConfigProblem() tells after the load and after the save. */
+enum class Problem
+{
+    none,                 // nothing, either time
+    leftAlone,            // the file is left alone, both times, for the same reason
+    leftAloneWhenWritten, // nothing after the load; the save leaves the file alone
+    notSaved              // nothing after the load; the save cannot write the file
+};
+
 struct SettingsPathCase
 {
     const char* name;
     PathMaker make;
     bool entryRead;           // the file's enabled="0" is read; otherwise the flag stays as it was
     AfterSave afterSave;      // saving with the flag true
+    Problem problem;
     size_t maxBytesAfterSave; // the regular file at or behind the path after saving
     const char* keptElement = nullptr; // a child of the root that an updated file still holds
 };
@@ -634,6 +654,18 @@ TEST_P (GlobalConfigSettingsPath, LoadsAndSavesOnlyWhatCanBeRead)
     const auto before = snapshot (settingsFile);
     EXPECT_EQ (loadFromBothStarts(), std::make_pair (false, ! param.entryRead));
 
+    // The load tells what the System panel shows: a file left alone, named, with its reason.
+    using Kind = GlobalConfigProblem::Kind;
+    const auto loadProblem = getGlobalConfigProblem();
+    EXPECT_EQ (loadProblem.kind, param.problem == Problem::leftAlone ? Kind::leftAlone : Kind::none);
+    EXPECT_EQ (getGlobalConfigError(), loadProblem.getDescription());
+
+    if (loadProblem.kind != Kind::none)
+    {
+        EXPECT_EQ (loadProblem.file, settingsFile);
+        EXPECT_FALSE (loadProblem.reason.isEmpty());
+    }
+
     // An error left by an earlier save, which a successful save clears.
     const auto blocked = appData.getChildFile ("blocker");
     ASSERT_TRUE (blocked.replaceWithText ("a file, not a folder"));
@@ -646,6 +678,26 @@ TEST_P (GlobalConfigSettingsPath, LoadsAndSavesOnlyWhatCanBeRead)
     // Leaving the file alone, on purpose or not, is reported with the path it concerns.
     EXPECT_EQ (result.wasOk(), param.afterSave != AfterSave::unchanged) << result.getErrorMessage();
     EXPECT_EQ (getGlobalConfigError(), result.getErrorMessage());
+
+    const auto saveProblem = getGlobalConfigProblem();
+    const auto expectedKind = param.problem == Problem::none       ? Kind::none
+                              : param.problem == Problem::notSaved ? Kind::notSaved
+                                                                   : Kind::leftAlone;
+    EXPECT_EQ (saveProblem.kind, expectedKind);
+
+    if (param.problem == Problem::leftAlone)
+    {
+        EXPECT_EQ (saveProblem.reason, loadProblem.reason);
+    }
+
+    if (saveProblem.kind != Kind::none)
+    {
+        EXPECT_EQ (saveProblem.file, settingsFile);
+
+        // The panel shows the reason in the user's language.
+        const ScopedGermanTexts german;
+        EXPECT_NE (juce::translate (saveProblem.reason), saveProblem.reason) << "no German text for: " << saveProblem.reason;
+    }
 
     if (result.failed())
     {
@@ -708,41 +760,60 @@ TEST_P (GlobalConfigSettingsPath, LoadsAndSavesOnlyWhatCanBeRead)
 INSTANTIATE_TEST_SUITE_P (
     Paths, GlobalConfigSettingsPath,
     ::testing::Values (
-        SettingsPathCase { "Missing", nothing(), false, AfterSave::fresh, 200 },
-        SettingsPathCase { "Folder", folder(), false, AfterSave::unchanged, 0 },
-        SettingsPathCase { "Unparsable", fileWith ("<NorlixLinvero><AutoUpdateCheck enabled=\"0\"/>"), false, AfterSave::fresh, 200 },
-        SettingsPathCase { "Normal", fileWith (entryOpen + entryClose), true, AfterSave::updated, 200 },
-        SettingsPathCase { "LargestRead", fileWith (entryOfSize (maxGlobalConfigFileSize)), true, AfterSave::updated, 200 },
-        SettingsPathCase { "TooLarge", fileWith (entryOfSize (maxGlobalConfigFileSize + 1)), false, AfterSave::unchanged, maxGlobalConfigFileSize + 1 },
-        SettingsPathCase { "DeepestRead", fileWith (entryNested (maxGlobalConfigNesting)), true, AfterSave::updated, 4096 },
-        SettingsPathCase { "TooDeep", fileWith (entryNested (maxGlobalConfigNesting + 1)), false, AfterSave::unchanged, 4096 },
-        SettingsPathCase { "DeeplyNestedWithinSize", fileWith (entryNested (9000)), false, AfterSave::unchanged, maxGlobalConfigFileSize },
-        SettingsPathCase { "DeeplyNestedUnclosed", fileWith (entryOpen + repeated ("<a>", 20000)), false, AfterSave::unchanged, maxGlobalConfigFileSize },
-        SettingsPathCase { "GrowsPastLimitWhenWritten", fileWith (entryGrowingWhenWritten()), true, AfterSave::unchanged, maxGlobalConfigFileSize },
-        SettingsPathCase { "Fifo", fifo(), false, AfterSave::unchanged, 0 },
-        SettingsPathCase { "LinkToDevZero", linkTo ("/dev/zero"), false, AfterSave::unchanged, 0 },
-        SettingsPathCase { "DanglingLink", linkTo ("nowhere.xml"), false, AfterSave::unchanged, 0 },
-        SettingsPathCase { "LinkToRegularFile", linkToFileWith (entryOpen + entryClose), true, AfterSave::targetUpdated, 200 },
-        SettingsPathCase { "Unreadable", unreadableFileWith (entryOpen + entryClose), false, AfterSave::unchanged, 200 },
-        SettingsPathCase { "FolderNotWritable", fileInReadOnlyFolderWith (entryOpen + entryClose), true, AfterSave::unchanged, 200 },
-        SettingsPathCase { "FolderCannotBeCreated", fileInPlaceOfFolder(), false, AfterSave::unchanged, 0 },
-        SettingsPathCase { "IllFormedUtf8", fileWith ("<NorlixLinvero x=\"\xff\xc0\"><AutoUpdateCheck enabled=\"0\"/></NorlixLinvero>"), true, AfterSave::updated, 200 },
-        SettingsPathCase { "Utf16WithByteOrderMark", fileWith (utf16WithByteOrderMark (entryOpen + entryClose)), true, AfterSave::updated, 200 },
+        SettingsPathCase { "Missing", nothing(), false, AfterSave::fresh, Problem::none, 200 },
+        SettingsPathCase { "Folder", folder(), false, AfterSave::unchanged, Problem::leftAlone, 0 },
+        SettingsPathCase { "Unparsable", fileWith ("<NorlixLinvero><AutoUpdateCheck enabled=\"0\"/>"), false, AfterSave::fresh, Problem::none, 200 },
+        SettingsPathCase { "Normal", fileWith (entryOpen + entryClose), true, AfterSave::updated, Problem::none, 200 },
+        SettingsPathCase { "LargestRead", fileWith (entryOfSize (maxGlobalConfigFileSize)), true, AfterSave::updated, Problem::none, 200 },
+        SettingsPathCase { "TooLarge", fileWith (entryOfSize (maxGlobalConfigFileSize + 1)), false, AfterSave::unchanged, Problem::leftAlone, maxGlobalConfigFileSize + 1 },
+        SettingsPathCase { "DeepestRead", fileWith (entryNested (maxGlobalConfigNesting)), true, AfterSave::updated, Problem::none, 4096 },
+        SettingsPathCase { "TooDeep", fileWith (entryNested (maxGlobalConfigNesting + 1)), false, AfterSave::unchanged, Problem::leftAlone, 4096 },
+        SettingsPathCase { "DeeplyNestedWithinSize", fileWith (entryNested (9000)), false, AfterSave::unchanged, Problem::leftAlone, maxGlobalConfigFileSize },
+        SettingsPathCase { "DeeplyNestedUnclosed", fileWith (entryOpen + repeated ("<a>", 20000)), false, AfterSave::unchanged, Problem::leftAlone, maxGlobalConfigFileSize },
+        SettingsPathCase { "GrowsPastLimitWhenWritten", fileWith (entryGrowingWhenWritten()), true, AfterSave::unchanged, Problem::leftAloneWhenWritten, maxGlobalConfigFileSize },
+        SettingsPathCase { "Fifo", fifo(), false, AfterSave::unchanged, Problem::leftAlone, 0 },
+        SettingsPathCase { "LinkToDevZero", linkTo ("/dev/zero"), false, AfterSave::unchanged, Problem::leftAlone, 0 },
+        SettingsPathCase { "DanglingLink", linkTo ("nowhere.xml"), false, AfterSave::unchanged, Problem::leftAlone, 0 },
+        SettingsPathCase { "LinkToRegularFile", linkToFileWith (entryOpen + entryClose), true, AfterSave::targetUpdated, Problem::none, 200 },
+        SettingsPathCase { "Unreadable", unreadableFileWith (entryOpen + entryClose), false, AfterSave::unchanged, Problem::leftAlone, 200 },
+        SettingsPathCase { "FolderNotWritable", fileInReadOnlyFolderWith (entryOpen + entryClose), true, AfterSave::unchanged, Problem::notSaved, 200 },
+        SettingsPathCase { "FolderCannotBeCreated", fileInPlaceOfFolder(), false, AfterSave::unchanged, Problem::notSaved, 0 },
+        SettingsPathCase { "IllFormedUtf8", fileWith ("<NorlixLinvero x=\"\xff\xc0\"><AutoUpdateCheck enabled=\"0\"/></NorlixLinvero>"), true, AfterSave::updated, Problem::none, 200 },
+        SettingsPathCase { "Utf16WithByteOrderMark", fileWith (utf16WithByteOrderMark (entryOpen + entryClose)), true, AfterSave::updated, Problem::none, 200 },
         // Markup the guard refuses, though JUCE's lenient reader may read a document from it: kept as it is.
-        SettingsPathCase { "LessThanSignsInText", fileWith (entryOpen + repeated ("x < y > ", 40) + entryClose), false, AfterSave::unchanged, 400 },
-        SettingsPathCase { "ProcessingInstructionThenText", fileWith (entryOpen + "<?x?>text" + entryClose), false, AfterSave::unchanged, 200 },
-        SettingsPathCase { "ValueWithoutQuotes", fileWith ("<NorlixLinvero><AutoUpdateCheck enabled=0/><Mine/></NorlixLinvero>"), false, AfterSave::unchanged, 200 },
-        SettingsPathCase { "UnterminatedAttribute", fileWith ("<NorlixLinvero><AutoUpdateCheck enabled=\"0/></NorlixLinvero>"), false, AfterSave::unchanged, 200 },
-        SettingsPathCase { "TagNotClosed", fileWith ("<NorlixLinvero"), false, AfterSave::unchanged, 200 },
-        SettingsPathCase { "LowerCaseDoctype", fileWith ("<!doctype NorlixLinvero>" + entryOpen + entryClose), false, AfterSave::unchanged, 200 },
+        SettingsPathCase { "LessThanSignsInText", fileWith (entryOpen + repeated ("x < y > ", 40) + entryClose), false, AfterSave::unchanged, Problem::leftAlone, 400 },
+        SettingsPathCase { "ProcessingInstructionThenText", fileWith (entryOpen + "<?x?>text" + entryClose), false, AfterSave::unchanged, Problem::leftAlone, 200 },
+        SettingsPathCase { "ValueWithoutQuotes", fileWith ("<NorlixLinvero><AutoUpdateCheck enabled=0/><Mine/></NorlixLinvero>"), false, AfterSave::unchanged, Problem::leftAlone, 200 },
+        SettingsPathCase { "UnterminatedAttribute", fileWith ("<NorlixLinvero><AutoUpdateCheck enabled=\"0/></NorlixLinvero>"), false, AfterSave::unchanged, Problem::leftAlone, 200 },
+        SettingsPathCase { "TagNotClosed", fileWith ("<NorlixLinvero"), false, AfterSave::unchanged, Problem::leftAlone, 200 },
+        SettingsPathCase { "LowerCaseDoctype", fileWith ("<!doctype NorlixLinvero>" + entryOpen + entryClose), false, AfterSave::unchanged, Problem::leftAlone, 200 },
         // A document type declaration without an internal subset declares nothing: the file is read,
         // and written again without it, keeping the user's own elements.
         SettingsPathCase { "DoctypeWithoutSubset",
                            fileWith ("<?xml version=\"1.0\"?>\n<!DOCTYPE NorlixLinvero>\n" + entryOpen + "<Mine keep=\"yes\"/>" + entryClose),
-                           true, AfterSave::updated, 200, "Mine" },
+                           true, AfterSave::updated, Problem::none, 200, "Mine" },
         SettingsPathCase { "DoctypeWithExternalIdAfterComment",
                            fileWith ("<!-- mine -->\n<!DOCTYPE NorlixLinvero SYSTEM \"linvero.dtd\">" + entryOpen + "<Mine/>" + entryClose),
-                           true, AfterSave::updated, 200, "Mine" },
+                           true, AfterSave::updated, Problem::none, 200, "Mine" },
+        // Quoted identifiers may hold ">" and "["; a declaration mentioned in a comment is none.
+        SettingsPathCase { "DoctypeWithGreaterThanInQuotedIdentifier",
+                           fileWith ("<!DOCTYPE NorlixLinvero SYSTEM \"http://x/a>b.dtd\">" + entryOpen + "<Mine/>" + entryClose),
+                           true, AfterSave::updated, Problem::none, 200, "Mine" },
+        SettingsPathCase { "DoctypeWithSingleQuotedIdentifiers",
+                           fileWith ("<!DOCTYPE NorlixLinvero PUBLIC '-//x//a>b//EN' 'a[1]>.dtd'>\n" + entryOpen + "<Mine/>" + entryClose),
+                           true, AfterSave::updated, Problem::none, 200, "Mine" },
+        SettingsPathCase { "DoctypeWithUnclosedQuote",
+                           fileWith ("<!DOCTYPE NorlixLinvero SYSTEM \"a.dtd>" + entryOpen + "<Mine/>" + entryClose),
+                           false, AfterSave::unchanged, Problem::leftAlone, 200 },
+        SettingsPathCase { "CommentMentioningDoctype",
+                           fileWith ("<!-- no <!DOCTYPE here, nor <!ENTITY -->\n" + entryOpen + "<Mine/>" + entryClose),
+                           true, AfterSave::updated, Problem::none, 200, "Mine" },
+        SettingsPathCase { "CommentInsideTheRootMentioningDoctype",
+                           fileWith (entryOpen + "<!-- <!DOCTYPE x [ <!ENTITY e 'x'> ]> --><Mine note=\"<!DOCTYPE\"/>" + entryClose),
+                           true, AfterSave::updated, Problem::none, 200, "Mine" },
+        SettingsPathCase { "DoctypeInsideTheRoot",
+                           fileWith (entryOpen + "<!DOCTYPE x><Mine/>" + entryClose),
+                           false, AfterSave::unchanged, Problem::leftAlone, 200 },
         SettingsPathCase { "DoctypeWithEntities",
                            fileWith ("<?xml version=\"1.0\"?>\n"
                                      "<!DOCTYPE NorlixLinvero [\n"
@@ -750,37 +821,114 @@ INSTANTIATE_TEST_SUITE_P (
                                      "  <!ENTITY zero \"0\">\n"
                                      "]>\n"
                                      "<NorlixLinvero><AutoUpdateCheck enabled=\"&zero;\" x=\"&a;&a;&a;&a;\"/></NorlixLinvero>"),
-                           false, AfterSave::unchanged, 400 }),
+                           false, AfterSave::unchanged, Problem::leftAlone, 400 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 //==============================================================================
 // Another process swaps the settings file for a FIFO and back while editors open and close:
-// a check of the type followed by an opening by name would block the host's thread for ever.
+// a check of the type followed by an opening by name would block the host's thread for ever,
+// and reading what was opened without checking it would take a FIFO for a file that holds
+// no document, to be replaced.
 TEST_F (GlobalConfigTest, FileSwappedForFifoIsReadOrLeftAloneWithoutBlocking)
 {
+    using testing_support::FifoSwapper;
     makeParentFolder (settingsFile);
-    int numRead = 0, numFifos = 0;
+    int numRead = 0, numLeftAlone = 0, numFifos = 0, numFailures = 0;
 
     {
-        testing_support::FifoSwapper swapper (settingsFile, entryOpen + entryClose);
+        FifoSwapper swapper (settingsFile, entryOpen + entryClose);
         const testing_support::HangGuard guard ("Loading and saving a settings file swapped for a FIFO", std::chrono::seconds (120));
 
-        for (int i = 0; i < 200; ++i)
+        for (int i = 0; i < FifoSwapper::maxRounds && std::min (numRead, numLeftAlone) < FifoSwapper::numMeetingsWanted; ++i)
         {
             swapper.waitForNextSwap();
             autoUpdateCheckEnabled = true;
             loadGlobalConfig (settingsFile);
 
-            if (! autoUpdateCheckEnabled)
-                ++numRead;
+            // The file's enabled="0" is read, or the FIFO met is left alone and said to be.
+            const auto problem = getGlobalConfigProblem();
 
-            // The file is either rewritten as a regular file or left alone as a FIFO.
+            if (! autoUpdateCheckEnabled)
+            {
+                ++numRead;
+                EXPECT_EQ (problem.kind, GlobalConfigProblem::Kind::none) << problem.getDescription();
+            }
+            else
+            {
+                ++numLeftAlone;
+                EXPECT_EQ (problem.kind, GlobalConfigProblem::Kind::leftAlone);
+                EXPECT_TRUE (problem.reason.contains ("not a regular file")) << problem.getDescription();
+            }
+
+            // The file is either rewritten as a regular file or left alone as a FIFO. The flag is
+            // the one the swapper's file holds, so a load that meets this save's file reads the same.
+            autoUpdateCheckEnabled = false;
             const auto result = saveGlobalConfig (settingsFile);
             EXPECT_TRUE (result.wasOk() || result.getErrorMessage().contains ("not a regular file")) << result.getErrorMessage();
         }
 
         numFifos = swapper.getNumFifos();
+        numFailures = swapper.getNumFailures();
     }
 
-    std::cout << numRead << " of 200 loads read the file, " << numFifos << " swaps for a FIFO" << std::endl;
+    std::cout << numRead << " loads read the file, " << numLeftAlone << " met a FIFO, " << numFifos << " swaps for a FIFO" << std::endl;
+
+    ASSERT_EQ (numFailures, 0) << "no FIFO could be put in place";
+    EXPECT_GE (numRead, FifoSwapper::numMeetingsWanted) << "loads of the regular file";
+    EXPECT_GE (numLeftAlone, FifoSwapper::numMeetingsWanted) << "loads that met a FIFO";
+}
+
+//==============================================================================
+// A full disk stops the new text part way (here an 8 KiB file-size limit, which needs no
+// privilege): the file, with the user's own elements, must stay whole, without a stray file
+// beside it, and the failure must be told.
+TEST_F (GlobalConfigTest, FullDiskLeavesTheFileWholeAndIsReported)
+{
+    std::string userFile = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<NorlixLinvero>\n  <AutoUpdateCheck enabled=\"0\"/>\n";
+    int numMine = 0;
+
+    while (userFile.size() < 20000)
+        userFile += "  <Mine index=\"" + std::to_string (numMine++) + "\" note=\"an element of the user's own\"/>\n";
+
+    userFile += "</NorlixLinvero>\n";
+    writeSettingsBytes (userFile);
+    const auto folder = settingsFile.getParentDirectory();
+
+    loadGlobalConfig (settingsFile);
+    ASSERT_FALSE (autoUpdateCheckEnabled);
+    autoUpdateCheckEnabled = true;
+
+    auto result = juce::Result::ok();
+
+    {
+        const testing_support::ScopedFileSizeLimit limit (8192);
+        ASSERT_TRUE (limit.isActive());
+        result = saveGlobalConfig (settingsFile);
+    }
+
+    EXPECT_TRUE (result.failed());
+    EXPECT_EQ (getGlobalConfigError(), result.getErrorMessage());
+    EXPECT_TRUE (result.getErrorMessage().contains (settingsFile.getFullPathName())) << result.getErrorMessage();
+
+    const auto problem = getGlobalConfigProblem();
+    EXPECT_EQ (problem.kind, GlobalConfigProblem::Kind::notSaved);
+    EXPECT_EQ (problem.file, settingsFile);
+    EXPECT_TRUE (problem.detail.contains ("too large")) << problem.detail;
+
+    juce::MemoryBlock after;
+    ASSERT_TRUE (settingsFile.loadFileAsData (after));
+    EXPECT_EQ (after.getSize(), userFile.size());
+    EXPECT_TRUE (after.matches (userFile.data(), userFile.size())) << "the file is as it was";
+    EXPECT_EQ (testing_support::listFolder (folder), juce::StringArray ("globalconfig.xml")) << "no new file is left";
+
+    // With room again, the same save writes the choice and keeps the user's elements.
+    ASSERT_TRUE (saveGlobalConfig (settingsFile).wasOk()) << getGlobalConfigError();
+    EXPECT_EQ (getGlobalConfigProblem().kind, GlobalConfigProblem::Kind::none);
+    EXPECT_EQ (testing_support::listFolder (folder), juce::StringArray ("globalconfig.xml"));
+
+    const auto root = readBack();
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->getChildByName ("AutoUpdateCheck")->getStringAttribute ("enabled"), "1");
+    EXPECT_EQ (root->getNumChildElements(), numMine + 1);
+    EXPECT_EQ (root->getChildElement (numMine)->getStringAttribute ("index"), juce::String (numMine - 1));
 }

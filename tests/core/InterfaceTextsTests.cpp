@@ -59,6 +59,10 @@ const TextEntry textTable[] = {
     { "lastCheck", "Last check ", "Letzte Überprüfung " },
     { "noNewVersionAvailable", "No new version.", "Keine neue Version." },
     { "errorCheckingVersion", "There was an error checking for the latest version.", "Es ist ein Fehler aufgetreten bei der Überprüfung auf eine neue Version." },
+    { "settingsFileNotUsed", "The settings file is not used, so this choice cannot be saved:", "Die Einstellungsdatei wird nicht verwendet, daher kann diese Wahl nicht gespeichert werden:" },
+    { "settingsNotSaved", "This choice could not be saved in the settings file:", "Diese Wahl konnte nicht in der Einstellungsdatei gespeichert werden:" },
+    { "it is not a regular file that can be read", nullptr, "sie ist keine lesbare gewöhnliche Datei" },
+    { "it cannot be written", nullptr, "sie kann nicht geschrieben werden" },
 };
 
 juce::String utf8 (const char* text)

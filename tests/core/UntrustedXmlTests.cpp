@@ -147,6 +147,10 @@ TEST (UntrustedXml, RemovesOnlyADocumentTypeThatDeclaresNothing)
         { "NameOnly", "<!DOCTYPE r>" + doc, doc },
         { "AfterDeclarationAndComment", "<?xml version=\"1.0\"?>\n<!-- c -->\n<!DOCTYPE r>\n" + doc, "<?xml version=\"1.0\"?>\n<!-- c -->\n\n" + doc },
         { "ExternalIdentifier", "<!DOCTYPE r SYSTEM \"r.dtd\">" + doc, doc },
+        { "GreaterThanInQuotedIdentifier", "<!DOCTYPE r SYSTEM \"http://x/a>b.dtd\">" + doc, doc },
+        { "BracketsAndLessThanInSingleQuotes", "<!DOCTYPE r PUBLIC '-//a>[<]//EN' 'r\".dtd'>" + doc, doc },
+        { "UnclosedQuote", "<!DOCTYPE r SYSTEM \"r.dtd>" + doc, "<!DOCTYPE r SYSTEM \"r.dtd>" + doc },
+        { "AfterACommentMentioningOne", "<!-- <!DOCTYPE x> -->\n<!DOCTYPE r>" + doc, "<!-- <!DOCTYPE x> -->\n" + doc },
         { "InternalSubset", "<!DOCTYPE r [<!ENTITY e \"x\">]>" + doc, "<!DOCTYPE r [<!ENTITY e \"x\">]>" + doc },
         { "LessThanBeforeTheEnd", "<!DOCTYPE r <!ENTITY e \"x\">>" + doc, "<!DOCTYPE r <!ENTITY e \"x\">>" + doc },
         { "NotClosed", "<!DOCTYPE r", "<!DOCTYPE r" },
@@ -161,4 +165,40 @@ TEST (UntrustedXml, RemovesOnlyADocumentTypeThatDeclaresNothing)
     // What is left is read; a declaration left in the text is still refused.
     EXPECT_NE (parseUntrustedXml (removeEmptyDocumentType ("<!DOCTYPE r>" + doc), 32), nullptr);
     EXPECT_EQ (parseUntrustedXml ("<!DOCTYPE r>" + doc, 32), nullptr);
+}
+
+/** A declaration counts only as markup: not in a comment, a CDATA section, a processing
+    instruction or a quoted value. */
+TEST (UntrustedXml, FindsDocumentTypeDeclarationsOnlyAsMarkup)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+        bool declares;
+    };
+
+    const Case cases[] = {
+        { "Prolog", "<!DOCTYPE r><r/>", true },
+        { "LowerCase", "<!doctype r><r/>", true },
+        { "EntityInsideTheRoot", "<r><!ENTITY e \"x\"></r>", true },
+        { "AfterAComment", "<!-- c --><!DOCTYPE r [<!ENTITY e \"x\">]><r/>", true },
+        { "InAComment", "<!-- <!DOCTYPE r [<!ENTITY e \"x\">]> --><r/>", false },
+        { "InACommentInsideTheRoot", "<r><!-- <!DOCTYPE r> --></r>", false },
+        { "InCdata", "<r><![CDATA[<!DOCTYPE r>]]></r>", false },
+        { "InAProcessingInstruction", "<?p <!DOCTYPE r>?><r/>", false },
+        { "InAQuotedValue", "<r a=\"<!DOCTYPE r>\" b='<!ENTITY'/>", false },
+        { "AfterAQuotedValue", "<r a=\"x\"><!DOCTYPE r></r>", true },
+        { "UnclosedComment", "<r/><!-- <!DOCTYPE r>", false },
+        { "UnclosedTag", "<r", false },
+        { "UnclosedValue", "<r a=\"<!DOCTYPE r>", false },
+        { "MalformedTagBeforeOne", "<r a=1><!DOCTYPE r></r>", true },
+        { "None", "<r><a/></r>", false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (containsDocumentTypeDeclaration (c.text), c.declares) << c.name;
+
+    // What declares nothing is read; a comment mentioning a declaration is no reason to refuse.
+    EXPECT_NE (parseUntrustedXml ("<!-- no <!DOCTYPE here --><r><!-- nor <!ENTITY --></r>", 32), nullptr);
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
@@ -426,19 +427,21 @@ TEST (SimulatedControlFolder, ListsThatCannotBeReadSafelyAreIgnored)
 }
 
 // Another process swaps each list for a FIFO and back while the lists are read: a reading
-// that checked the type first and then opened by name would block for ever.
+// that checked the type first and then opened by name would block for ever, and one that
+// read what it opened without checking it would list what a FIFO's writer put there.
 TEST (SimulatedControlFolder, ListsSwappedForFifosAreReadOrIgnoredWithoutBlocking)
 {
+    using testing_support::FifoSwapper;
     CleanPlatform clean;
     ControlFolder control;
-    int numFifos = 0;
+    int numFound = 0, numEmpty = 0, numFifos = 0, numFailures = 0;
 
     {
-        testing_support::FifoSwapper drivers (control.file ("drivers"), (driver + "\n").toStdString());
-        testing_support::FifoSwapper ports (control.file ("midi-outputs"), "Norlix MIDI Out\n");
+        FifoSwapper drivers (control.file ("drivers"), (driver + "\n").toStdString());
+        FifoSwapper ports (control.file ("midi-outputs"), "Norlix MIDI Out\n");
         const testing_support::HangGuard guard ("Reading the lists swapped for FIFOs", std::chrono::seconds (120));
 
-        for (int i = 0; i < 200; ++i)
+        for (int i = 0; i < FifoSwapper::maxRounds && std::min (numFound, numEmpty) < FifoSwapper::numMeetingsWanted; ++i)
         {
             drivers.waitForNextSwap();
             ports.waitForNextSwap();
@@ -447,12 +450,21 @@ TEST (SimulatedControlFolder, ListsSwappedForFifosAreReadOrIgnoredWithoutBlockin
 
             const auto devices = platform::getMidiOutputDevices();
             EXPECT_TRUE (devices.isEmpty() || (devices.size() == 1 && devices[0].name == "Norlix MIDI Out"));
+
+            // The lists hold a name, unless the reading met a FIFO.
+            (names.isEmpty() ? numEmpty : numFound) += 1;
+            (devices.isEmpty() ? numEmpty : numFound) += 1;
         }
 
         numFifos = drivers.getNumFifos() + ports.getNumFifos();
+        numFailures = drivers.getNumFailures() + ports.getNumFailures();
     }
 
-    std::cout << numFifos << " swaps for a FIFO" << std::endl;
+    std::cout << numFound << " lists read, " << numEmpty << " FIFOs ignored, " << numFifos << " swaps for a FIFO" << std::endl;
+
+    ASSERT_EQ (numFailures, 0) << "no FIFO could be put in place";
+    EXPECT_GE (numFound, FifoSwapper::numMeetingsWanted) << "readings of a list";
+    EXPECT_GE (numEmpty, FifoSwapper::numMeetingsWanted) << "readings that met a FIFO";
 }
 
 TEST (SimulatedControlFolder, DriverTakenOutOfTheListUnplugsItsRunningDevice)

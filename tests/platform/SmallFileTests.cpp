@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include <sys/stat.h>
@@ -151,18 +153,20 @@ TEST (SmallFileOfFileInPlaceOfFolder, IsMissing)
 }
 
 // The path is swapped for a FIFO between the reads: checking the type first and then opening
-// by name would block for ever in the opening of the FIFO.
+// by name would block for ever in the opening of a FIFO without writer, and reading what was
+// opened without checking it would give what a FIFO's writer put there.
 TEST (SmallFileSwappedForFifo, EveryReadReturnsTheContentOrNothing)
 {
+    using testing_support::FifoSwapper;
     const auto folder = testing_support::makeUniqueTemporaryFolder ("LinveroSmallFile");
     const auto path = folder.getChildFile ("list");
-    int numRead = 0, numNotRead = 0, numFifos = 0;
+    int numRead = 0, numNotRead = 0, numFifos = 0, numFailures = 0;
 
     {
-        testing_support::FifoSwapper swapper (path, content);
+        FifoSwapper swapper (path, content);
         const testing_support::HangGuard guard ("Reading a file swapped for a FIFO", std::chrono::seconds (120));
 
-        for (int i = 0; i < 200; ++i)
+        for (int i = 0; i < FifoSwapper::maxRounds && std::min (numRead, numNotRead) < FifoSwapper::numMeetingsWanted; ++i)
         {
             swapper.waitForNextSwap();
             juce::MemoryBlock bytes;
@@ -182,8 +186,154 @@ TEST (SmallFileSwappedForFifo, EveryReadReturnsTheContentOrNothing)
         }
 
         numFifos = swapper.getNumFifos();
+        numFailures = swapper.getNumFailures();
     }
 
     std::cout << numRead << " reads, " << numNotRead << " FIFOs refused, " << numFifos << " swaps" << std::endl;
     folder.deleteRecursively();
+
+    ASSERT_EQ (numFailures, 0) << "no FIFO could be put in place";
+    EXPECT_GE (numRead, FifoSwapper::numMeetingsWanted) << "reads of the regular file";
+    EXPECT_GE (numNotRead, FifoSwapper::numMeetingsWanted) << "reads that met a FIFO";
+}
+
+//==============================================================================
+namespace
+{
+std::string bytesOfSize (size_t numBytes, char fill)
+{
+    std::string bytes (numBytes, fill);
+
+    for (size_t i = 0; i < numBytes; i += 64)
+        bytes[i] = '\n';
+
+    return bytes;
+}
+
+std::string contentOf (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    return toStdString (bytes);
+}
+
+ino_t inodeOf (const juce::File& file)
+{
+    struct stat info {};
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 ? info.st_ino : 0;
+}
+
+struct ReplaceCase
+{
+    const char* name;
+    size_t oldSize;     // 0: no file before
+    size_t newSize;
+    rlim_t sizeLimit;   // 0: none
+    bool replaced;
+};
+
+void PrintTo (const ReplaceCase& c, std::ostream* stream)
+{
+    *stream << c.name;
+}
+
+class ReplaceSmallFile : public ::testing::TestWithParam<ReplaceCase>
+{
+protected:
+    void TearDown() override { folder.deleteRecursively(); }
+
+    juce::File folder { testing_support::makeUniqueTemporaryFolder ("LinveroSmallFile") };
+    juce::File path { folder.getChildFile ("globalconfig.xml") };
+};
+} // namespace
+
+// A file-size limit stops a write part way, as a full disk does: the first write call is
+// short, the next one fails. The old file must stay whole and nothing else may be left.
+TEST_P (ReplaceSmallFile, ReplacesWholeOrLeavesTheOldFile)
+{
+    const auto& c = GetParam();
+    const auto before = bytesOfSize (c.oldSize, 'o');
+    const auto after = bytesOfSize (c.newSize, 'n');
+
+    if (c.oldSize > 0)
+    {
+        ASSERT_TRUE (path.replaceWithData (before.data(), before.size()));
+    }
+
+    const auto oldInode = inodeOf (path);
+    auto result = juce::Result::ok();
+
+    {
+        std::optional<testing_support::ScopedFileSizeLimit> limit;
+
+        if (c.sizeLimit > 0)
+        {
+            limit.emplace (c.sizeLimit);
+            ASSERT_TRUE (limit->isActive());
+        }
+
+        result = platform::replaceSmallFile (path, after.data(), after.size());
+    }
+
+    EXPECT_EQ (result.wasOk(), c.replaced) << result.getErrorMessage();
+
+    const auto expectedNames = c.replaced || c.oldSize > 0 ? juce::StringArray ("globalconfig.xml") : juce::StringArray();
+    EXPECT_EQ (testing_support::listFolder (folder), expectedNames) << "no other file is left behind";
+
+    if (c.replaced)
+    {
+        EXPECT_EQ (contentOf (path), after);
+
+        if (c.oldSize > 0)
+        {
+            EXPECT_NE (inodeOf (path), oldInode) << "a new file took the old one's place";
+        }
+    }
+    else
+    {
+        EXPECT_TRUE (result.getErrorMessage().contains (path.getFullPathName())) << result.getErrorMessage();
+        EXPECT_TRUE (result.getErrorMessage().contains ("too large")) << result.getErrorMessage();
+        EXPECT_EQ (contentOf (path).size(), before.size());
+        EXPECT_EQ (contentOf (path), before);
+        EXPECT_EQ (inodeOf (path), oldInode);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Sizes, ReplaceSmallFile,
+    ::testing::Values (
+        ReplaceCase { "NewFile", 0, 300, 0, true },
+        ReplaceCase { "Larger", 20000, 30000, 0, true },
+        ReplaceCase { "Smaller", 20000, 100, 0, true },
+        ReplaceCase { "Empty", 100, 0, 0, true },
+        ReplaceCase { "WithinTheLimit", 20000, 8192, 8192, true },
+        ReplaceCase { "PastTheLimit", 20000, 20000, 8192, false },
+        ReplaceCase { "OneBytePastTheLimit", 100, 8193, 8192, false },
+        ReplaceCase { "SmallPastASmallLimit", 3000, 2000, 1000, false },
+        ReplaceCase { "NewFilePastTheLimit", 0, 20000, 8192, false }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+TEST (ReplaceSmallFileInFolderNotWritable, FailsAndLeavesTheFile)
+{
+    const auto folder = testing_support::makeUniqueTemporaryFolder ("LinveroSmallFile");
+    const auto path = folder.getChildFile ("list");
+    ASSERT_TRUE (path.replaceWithText (content));
+    ASSERT_EQ (::chmod (folder.getFullPathName().toRawUTF8(), 0555), 0);
+
+    // A privileged process (root in a container, for instance) writes there anyway.
+    const auto bound = ::access (folder.getFullPathName().toRawUTF8(), W_OK) != 0;
+    const auto result = platform::replaceSmallFile (path, "new", 3);
+    const auto names = testing_support::listFolder (folder);
+    const auto after = contentOf (path);
+
+    ::chmod (folder.getFullPathName().toRawUTF8(), 0700);
+    folder.deleteRecursively();
+
+    if (! bound)
+        GTEST_SKIP() << "file permissions do not bind this process (running as root?)";
+
+    EXPECT_TRUE (result.failed());
+    EXPECT_TRUE (result.getErrorMessage().contains (folder.getFullPathName())) << result.getErrorMessage();
+    EXPECT_EQ (after, content);
+    EXPECT_EQ (names, juce::StringArray ("list"));
 }

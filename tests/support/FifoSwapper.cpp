@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <sys/stat.h>
 
@@ -29,18 +31,44 @@ void FifoSwapper::putRegularFile() const
     std::rename (staged.getFullPathName().toRawUTF8(), path.getFullPathName().toRawUTF8());
 }
 
+bool FifoSwapper::putFifo (const juce::String& staged, bool withWriter, int& writer)
+{
+    ::unlink (staged.toRawUTF8());
+
+    if (::mkfifo (staged.toRawUTF8(), 0600) != 0)
+        return false;
+
+    if (withWriter)
+    {
+        // Opening for reading and writing never waits, whether a reader is there or not.
+        writer = ::open (staged.toRawUTF8(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        const auto numBytes = std::strlen (fifoBytes);
+
+        if (writer < 0 || ::write (writer, fifoBytes, numBytes) != (ssize_t) numBytes)
+            return false;
+    }
+
+    return std::rename (staged.toRawUTF8(), path.getFullPathName().toRawUTF8()) == 0;
+}
+
 void FifoSwapper::run()
 {
     const auto staged = path.getSiblingFile (path.getFileName() + ".swap-fifo").getFullPathName();
 
-    while (! stopping)
+    for (bool withWriter = false; ! stopping; withWriter = ! withWriter)
     {
-        ::unlink (staged.toRawUTF8());
+        int writer = -1;
 
-        if (::mkfifo (staged.toRawUTF8(), 0600) == 0 && std::rename (staged.toRawUTF8(), path.getFullPathName().toRawUTF8()) == 0)
+        if (putFifo (staged, withWriter, writer))
             ++numFifos;
+        else
+            ++numFailures;
 
         putRegularFile();
+
+        if (writer >= 0)
+            ::close (writer);
+
         ++numSwaps;
     }
 }

@@ -13,27 +13,42 @@ namespace testing_support
 {
 /** A thread that keeps swapping what a path holds between a regular file with the given
     bytes and a FIFO, each time with one rename, as another process (a sync tool, an
-    attacker) could. The path holds the regular file before and after. */
+    attacker) could. The path holds the regular file before and after.
+
+    Every other FIFO has no writer, so that opening it for reading with a blocking call
+    waits for ever; the others hold fifoBytes from a writer that keeps them open, so that
+    reading them without looking at what was opened gives those bytes. */
 class FifoSwapper
 {
 public:
     FifoSwapper (const juce::File& path, const std::string& bytes);
     ~FifoSwapper();
 
+    /** A read loop runs until its reads have met the regular file and a FIFO this many times
+        each, or for maxRounds reads; fewer means the race was not tried. */
+    static constexpr int numMeetingsWanted = 20, maxRounds = 2000;
+
+    /** What a FIFO with a writer holds. */
+    static constexpr const char* fifoBytes = "bytes written into a FIFO\n";
+
     /** How many times the path has held a FIFO so far. */
     int getNumFifos() const noexcept { return numFifos.load(); }
+
+    /** How many times a FIFO could not be made or put in place; 0 where FIFOs work. */
+    int getNumFailures() const noexcept { return numFailures.load(); }
 
     /** Waits until the path has been swapped once more, so that every read of a loop meets a swap. */
     void waitForNextSwap() const;
 
 private:
     void run();
+    bool putFifo (const juce::String& staged, bool withWriter, int& writer);
     void putRegularFile() const;
 
     const juce::File path;
     const std::string bytes;
     std::atomic<bool> stopping { false };
-    std::atomic<int> numFifos { 0 }, numSwaps { 0 };
+    std::atomic<int> numFifos { 0 }, numFailures { 0 }, numSwaps { 0 };
     std::thread thread;
 
     JUCE_DECLARE_NON_COPYABLE (FifoSwapper)

@@ -1,6 +1,7 @@
 #include "TestHelpers.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace testing_support
 {
@@ -46,5 +47,43 @@ bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilli
     }
 
     return true;
+}
+
+juce::StringArray listFolder (const juce::File& folder)
+{
+    juce::StringArray names;
+    std::error_code error;
+
+    for (const auto& entry : std::filesystem::directory_iterator (folder.getFullPathName().toStdString(), error))
+        names.add (juce::String::fromUTF8 (entry.path().filename().u8string().c_str()));
+
+    names.sort (false);
+    return names;
+}
+
+ScopedFileSizeLimit::ScopedFileSizeLimit (rlim_t maxBytes)
+{
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset (&ignore.sa_mask);
+
+    if (::getrlimit (RLIMIT_FSIZE, &savedLimit) != 0 || ::sigaction (SIGXFSZ, &ignore, &savedAction) != 0)
+        return;
+
+    auto lowered = savedLimit;
+    lowered.rlim_cur = maxBytes;
+    active = ::setrlimit (RLIMIT_FSIZE, &lowered) == 0;
+
+    if (! active)
+        ::sigaction (SIGXFSZ, &savedAction, nullptr);
+}
+
+ScopedFileSizeLimit::~ScopedFileSizeLimit()
+{
+    if (! active)
+        return;
+
+    ::setrlimit (RLIMIT_FSIZE, &savedLimit);
+    ::sigaction (SIGXFSZ, &savedAction, nullptr);
 }
 } // namespace testing_support

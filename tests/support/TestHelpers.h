@@ -4,6 +4,9 @@
 
 #include <functional>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace testing_support
 {
 /** Makes a new, empty folder with a name no other test process can pick at the same time. */
@@ -18,4 +21,28 @@ void pumpMessages (int milliseconds);
 
 /** Runs the message loop until the condition holds or the time-out passes; returns the condition. */
 bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 5000);
+
+/** Every name in the folder, hidden ones included, sorted. */
+juce::StringArray listFolder (const juce::File& folder);
+
+/** Lowers the whole process's file-size limit (RLIMIT_FSIZE, no privilege needed) for its
+    life, so that a write stops part way as on a full disk. SIGXFSZ is ignored meanwhile:
+    otherwise a write past the limit ends the process instead of failing with EFBIG. Both
+    are restored when it goes. Keep its life short: every file the process writes meets it. */
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit (rlim_t maxBytes);
+    ~ScopedFileSizeLimit();
+
+    /** False when the limit could not be set. */
+    bool isActive() const noexcept { return active; }
+
+private:
+    struct rlimit savedLimit {};
+    struct sigaction savedAction {};
+    bool active = false;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedFileSizeLimit)
+};
 } // namespace testing_support

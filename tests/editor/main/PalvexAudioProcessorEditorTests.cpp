@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 #include "editor/settings/LinveroMenu.h"
 #include "editor/settings/MenuWindowBase.h"
+#include "editor/settings/SystemMenuPanel.h"
 #include "update/UpdateThread.h"
 
 #include <algorithm>
@@ -1121,6 +1122,45 @@ TEST_F (EditorSettingsFile, ReadWhenBuiltAndWrittenWhenDestroyed)
     autoUpdateCheckEnabled = false;
     openEditor();
     EXPECT_TRUE (autoUpdateCheckEnabled);
+}
+
+// A file the editor leaves alone keeps the user's choice out of reach: the editor's System
+// panel says so and offers no choice; once the file can be used, a click there is saved in it.
+TEST_F (EditorSettingsFile, FileLeftAloneIsShownInTheSystemPanelAndAClickIsSavedInTheFile)
+{
+    ASSERT_TRUE (settingsFile.getParentDirectory().createDirectory().wasOk());
+    const juce::String userFile ("<!-- mine --><NorlixLinvero><AutoUpdateCheck enabled=0/></NorlixLinvero>");
+    ASSERT_TRUE (settingsFile.replaceWithText (userFile));
+    autoUpdateCheckEnabled = true;
+
+    const auto systemPanel = [this]
+    {
+        auto* tab = editor->getMenu().getTab (0);
+        return tab != nullptr ? dynamic_cast<SystemMenuPanel*> (tab->getPanel (0)) : nullptr;
+    };
+
+    openEditor();
+    auto* panel = systemPanel();
+    ASSERT_NE (panel, nullptr);
+    EXPECT_TRUE (panel->getSettingsFileLabel().isVisible());
+    EXPECT_TRUE (panel->getSettingsFileLabel().getText().contains (settingsFile.getFullPathName()));
+    EXPECT_FALSE (panel->getAutoCheckBox().isEnabled());
+    closeEditor();
+    EXPECT_EQ (settingsFile.loadFileAsString(), userFile);
+
+    ASSERT_TRUE (settingsFile.replaceWithText ("<NorlixLinvero><AutoUpdateCheck enabled=\"1\"/></NorlixLinvero>"));
+    openEditor();
+    panel = systemPanel();
+    ASSERT_NE (panel, nullptr);
+    EXPECT_FALSE (panel->getSettingsFileLabel().isVisible());
+    ASSERT_TRUE (panel->getAutoCheckBox().isEnabled());
+
+    panel->getAutoCheckBox().setToggleState (false, juce::dontSendNotification);
+    panel->buttonClicked (&panel->getAutoCheckBox());
+    EXPECT_FALSE (autoUpdateCheckEnabled);
+    EXPECT_EQ (juce::XmlDocument::parse (settingsFile)->getChildByName ("AutoUpdateCheck")->getStringAttribute ("enabled"), "0")
+        << "saved before the editor closes";
+    closeEditor();
 }
 
 TEST_F (EditorSettingsFile, DefaultLocationIsBelowTheUserApplicationDataFolder)

@@ -40,7 +40,7 @@ juce::MouseEvent pressAt (juce::Component& component, juce::Point<float> positio
 TEST (MenuTabBase, SystemTabStartsOpen)
 {
     ScopedInterfaceTexts texts ("en");
-    TabInViewport shown (std::make_unique<SystemMenuTab>(), 370, 800);
+    TabInViewport shown (std::make_unique<SystemMenuTab> (noSettingsFile), 370, 800);
     auto& tab = *shown.tab;
 
     EXPECT_EQ (tab.getName(), "System");
@@ -130,7 +130,7 @@ TEST (MenuTabBase, LayoutWidthLeavesRoomForTheScrollBar)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.viewportHeight);
-        TabInViewport shown (std::make_unique<SystemMenuTab>(), 370, c.viewportHeight);
+        TabInViewport shown (std::make_unique<SystemMenuTab> (noSettingsFile), 370, c.viewportHeight);
         EXPECT_EQ (shown.tab->getLayoutWidth(), c.layoutWidth);
         EXPECT_EQ (shown.tab->getWidth(), c.layoutWidth);
         EXPECT_EQ (shown.tab->getHead (0)->getWidth(), c.layoutWidth);
@@ -139,7 +139,7 @@ TEST (MenuTabBase, LayoutWidthLeavesRoomForTheScrollBar)
 
 TEST (MenuTabBase, WithoutViewportTheTabKeepsItsSize)
 {
-    SystemMenuTab tab;
+    SystemMenuTab tab (noSettingsFile);
     tab.setBounds (0, 0, 123, 45);
     tab.layoutPanels (false);
     EXPECT_EQ (tab.getLayoutWidth(), 0);
@@ -158,7 +158,7 @@ TEST (MenuTabBase, ToggleZoneIsTheHeadsRightmost48Pixels)
     const Case cases[] = { { 1.0f, true }, { 30.0f, true }, { 47.0f, true }, { 47.4f, true },
                            { 47.6f, false }, { 48.0f, false }, { 60.0f, false }, { 300.0f, false } };
 
-    TabInViewport shown (std::make_unique<SystemMenuTab>(), 370, 800);
+    TabInViewport shown (std::make_unique<SystemMenuTab> (noSettingsFile), 370, 800);
     auto& tab = *shown.tab;
     auto& head = *tab.getHead (0);
 
@@ -176,7 +176,7 @@ TEST (MenuTabBase, ToggleZoneIsTheHeadsRightmost48Pixels)
 
 TEST (MenuTabBase, ClicksOpenAndCloseThePanel)
 {
-    TabInViewport shown (std::make_unique<SystemMenuTab>(), 370, 800);
+    TabInViewport shown (std::make_unique<SystemMenuTab> (noSettingsFile), 370, 800);
     auto& tab = *shown.tab;
     auto& head = *tab.getHead (0);
     auto& panel = *tab.getPanel (0);
@@ -221,7 +221,7 @@ TEST (MenuTabBase, ClicksOpenAndCloseThePanel)
 
 TEST (MenuTabBase, RealPressesReachTheTabThroughItsHeads)
 {
-    TabInViewport shown (std::make_unique<SystemMenuTab>(), 370, 500);
+    TabInViewport shown (std::make_unique<SystemMenuTab> (noSettingsFile), 370, 500);
     shown.viewport.addToDesktop (0);
     shown.viewport.setVisible (true);
     auto& head = *shown.tab->getHead (0);
@@ -284,7 +284,7 @@ TEST (MenuTabBase, HeadsAndPanelsStackWithGaps)
 
 TEST (MenuTabBase, PaintsItsBackground)
 {
-    SystemMenuTab tab;
+    SystemMenuTab tab (noSettingsFile);
     tab.setSize (20, 20);
     juce::Image image (juce::Image::ARGB, 20, 20, true);
     juce::Graphics g (image);

@@ -47,6 +47,29 @@ inline std::vector<int> entriesOf (IntListAttribute& mapping)
     return static_cast<std::vector<int>&> (mapping);
 }
 
+/** The settings file of parts built where no test clicks the automatic-check box: none, so
+    nothing is ever written. */
+inline const juce::File noSettingsFile;
+
+/** A fresh folder standing in for the user's application-data folder, removed with all
+    it holds; settingsFile lies below it where the editor would look. */
+struct ScopedSettingsFolder
+{
+    ScopedSettingsFolder() = default;
+    ~ScopedSettingsFolder() { folder.deleteRecursively(); }
+
+    /** The flag in the settings file as written. */
+    bool savedFlag() const
+    {
+        const auto root = juce::XmlDocument::parse (settingsFile);
+        return root != nullptr && root->getChildByName ("AutoUpdateCheck") != nullptr
+               && root->getChildByName ("AutoUpdateCheck")->getStringAttribute ("enabled") == "1";
+    }
+
+    const juce::File folder { testing_support::makeUniqueTemporaryFolder ("LinveroSettingsFolder") };
+    const juce::File settingsFile { getGlobalConfigFile (folder) };
+};
+
 /** Restores the process-wide automatic-update flag. */
 struct ScopedAutoUpdateFlag
 {

@@ -36,7 +36,7 @@ struct OwnerWindow : public juce::Component
 /** The settings window with its content, as the editor builds it. */
 struct SettingsWindow
 {
-    explicit SettingsWindow (juce::Component& owner) : window ("Settings", &owner), menu (host.processor)
+    explicit SettingsWindow (juce::Component& owner) : window ("Settings", &owner), menu (host.processor, noSettingsFile)
     {
         window.setVisible (false);
         window.setContentNonOwned (&menu, false);
@@ -282,7 +282,7 @@ TEST (LinveroMenu, TabsButtonAndStructure)
     ScopedInterfaceTexts texts ("en");
     PalvexAudioProcessor processor;
     texts.use ("en");
-    LinveroMenu menu (processor);
+    LinveroMenu menu (processor, noSettingsFile);
     menu.setSize (398, 518);
 
     auto& tabs = menu.getTabbedComponent();
@@ -327,7 +327,7 @@ TEST (LinveroMenu, TabsButtonAndStructure)
 TEST (LinveroMenu, TabColoursSetOnlyWhenTheTabChanged)
 {
     PalvexAudioProcessor processor;
-    LinveroMenu menu (processor);
+    LinveroMenu menu (processor, noSettingsFile);
     menu.setSize (398, 518);
     auto& tabs = menu.getTabbedComponent();
 
@@ -354,7 +354,7 @@ TEST (LinveroMenu, TabColoursSetOnlyWhenTheTabChanged)
 TEST (LinveroMenu, FrameDrawnFromTheImageInTenPieces)
 {
     PalvexAudioProcessor processor;
-    LinveroMenu menu (processor);
+    LinveroMenu menu (processor, noSettingsFile);
     menu.setSize (500, 700);
 
     juce::Image image (juce::Image::ARGB, 500, 700, true);
@@ -384,7 +384,7 @@ TEST (LinveroMenu, FrameDrawnFromTheImageInTenPieces)
 TEST (LinveroMenu, NarrowTabsShowTheirNameAsTooltip)
 {
     PalvexAudioProcessor processor;
-    LinveroMenu menu (processor);
+    LinveroMenu menu (processor, noSettingsFile);
     auto& bar = menu.getTabbedComponent().getTabbedButtonBar();
 
     for (const int width : { 398, 60 })
@@ -437,4 +437,27 @@ TEST (LinveroMenu, BothTabsRenderedForTheGallery)
             EXPECT_EQ (image.getPixelAt (200, 420), juce::Colour (0xff141414));
         }
     }
+}
+
+// The System tab when the settings file is left alone: the line below the check box.
+TEST (LinveroMenu, SystemTabWithSettingsFileLeftAloneRenderedForTheGallery)
+{
+    ScopedInterfaceTexts texts ("en");
+    const ScopedSettingsFolder settingsFolder;
+    ASSERT_TRUE (settingsFolder.settingsFile.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (settingsFolder.settingsFile.replaceWithText ("<!-- mine -->\n<NorlixLinvero><AutoUpdateCheck enabled=0/></NorlixLinvero>"));
+    loadGlobalConfig (settingsFolder.settingsFile);
+
+    OwnerWindow owner ({ 100, 200, 220, 350 });
+    SettingsWindow settings (owner);
+    settings.window.setVisible (true);
+    testing_support::pumpMessages (50);
+
+    const auto folder = juce::File (LINVERO_SETTINGS_GALLERY_DIR);
+    ASSERT_TRUE (folder.createDirectory());
+
+    const auto image = settings.window.createComponentSnapshot (settings.window.getLocalBounds(), true, 1.0f);
+    ASSERT_TRUE (testing_support::writeGalleryImage (image, folder.getChildFile ("settings-system-file-left-alone.png")));
+
+    loadGlobalConfig (noSettingsFile);
 }

@@ -16,7 +16,7 @@ const char* const captionKeys[] = { "PlugIn name", "Software version", "Product 
 TEST (SystemMenuPanel, FiveInformationRows)
 {
     ScopedInterfaceTexts texts ("en");
-    SystemMenuPanel panel;
+    SystemMenuPanel panel (noSettingsFile);
 
     const juce::String values[] = {
         "Norlix Linvero",
@@ -45,7 +45,7 @@ TEST (SystemMenuPanel, FiveInformationRows)
 TEST (SystemMenuPanel, GermanCaptionsAndButtons)
 {
     ScopedInterfaceTexts texts ("de");
-    SystemMenuPanel panel;
+    SystemMenuPanel panel (noSettingsFile);
 
     EXPECT_EQ (panel.getInfoRow (0).getLabel (0)->getText(), "PlugIn-Name");
     EXPECT_EQ (panel.getInfoRow (1).getLabel (0)->getText(), "Software-Version");
@@ -57,13 +57,15 @@ TEST (SystemMenuPanel, GermanCaptionsAndButtons)
 TEST (SystemMenuPanel, ChildrenAndTheirLooks)
 {
     ScopedInterfaceTexts texts ("en");
-    SystemMenuPanel panel;
+    loadGlobalConfig (noSettingsFile);
+    SystemMenuPanel panel (noSettingsFile);
 
-    EXPECT_EQ (panel.getNumChildComponents(), 9);
+    EXPECT_EQ (panel.getNumChildComponents(), 10);
     EXPECT_EQ (panel.getChildComponent (5), &panel.getDocumentationButton());
     EXPECT_EQ (panel.getChildComponent (6), &panel.getUpdateButton());
     EXPECT_EQ (panel.getChildComponent (7), &panel.getStatusLabel());
     EXPECT_EQ (panel.getChildComponent (8), &panel.getAutoCheckBox());
+    EXPECT_EQ (panel.getChildComponent (9), &panel.getSettingsFileLabel());
 
     EXPECT_EQ (panel.getDocumentationButton().getButtonText(), "View Documentation");
     EXPECT_EQ (panel.getUpdateButton().getButtonText(), "Check for update");
@@ -77,11 +79,17 @@ TEST (SystemMenuPanel, ChildrenAndTheirLooks)
     EXPECT_EQ (status.findColour (juce::Label::textColourId), juce::Colour (0xffffffff));
     EXPECT_EQ (status.findColour (juce::TextEditor::backgroundColourId), juce::Colour (0x00000000));
     EXPECT_EQ (status.getJustificationType(), juce::Justification::topLeft);
+
+    // Shown only when there is something to say about the settings file.
+    EXPECT_FALSE (panel.getSettingsFileLabel().isVisible());
+    EXPECT_EQ (panel.getSettingsFileLabel().getText(), "");
 }
 
 TEST (SystemMenuPanel, LayoutAtWidth400AndWidth0)
 {
-    SystemMenuPanel panel;
+    // No problem with a settings file to show.
+    loadGlobalConfig (noSettingsFile);
+    SystemMenuPanel panel (noSettingsFile);
     panel.setSize (400, 10);
 
     for (int i = 0; i < SystemMenuPanel::numInfoRows; ++i)
@@ -98,31 +106,140 @@ TEST (SystemMenuPanel, LayoutAtWidth400AndWidth0)
     EXPECT_EQ (panel.getContentHeight(), 396);
     EXPECT_EQ (panel.getUpdateButton().getBounds(), juce::Rectangle<int> (8, 342, 160, 30));
 
-    SystemMenuPanel fresh;
+    SystemMenuPanel fresh (noSettingsFile);
     fresh.setSize (0, 10);
     EXPECT_EQ (fresh.getContentHeight(), 0);
     EXPECT_EQ (fresh.getUpdateButton().getPosition(), juce::Point<int>());
 }
 
-TEST (SystemMenuPanel, CheckBoxFollowsAndWritesTheFlag)
+TEST (SystemMenuPanel, CheckBoxFollowsAndSavesTheFlag)
 {
     ScopedAutoUpdateFlag restore;
+    const ScopedSettingsFolder folder;
+    loadGlobalConfig (folder.settingsFile);
 
     for (const bool initial : { true, false })
     {
         SCOPED_TRACE (initial);
         autoUpdateCheckEnabled = initial;
-        SystemMenuPanel panel;
+        SystemMenuPanel panel (folder.settingsFile);
         auto& box = panel.getAutoCheckBox();
         EXPECT_EQ (box.getToggleState(), initial);
+        EXPECT_TRUE (box.isEnabled());
 
         box.triggerClick();
         ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return autoUpdateCheckEnabled != initial; }));
         EXPECT_EQ (box.getToggleState(), ! initial);
+        EXPECT_EQ (folder.savedFlag(), ! initial) << "saved at once";
 
         box.triggerClick();
         ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return autoUpdateCheckEnabled == initial; }));
+        EXPECT_EQ (folder.savedFlag(), initial);
+        EXPECT_FALSE (panel.getSettingsFileLabel().isVisible());
     }
+}
+
+// A file the guard refuses is left alone and not read: the panel says so, names the file,
+// and offers no choice that could not be kept.
+TEST (SystemMenuPanel, SettingsFileLeftAloneIsShownAndTheBoxDisabled)
+{
+    ScopedInterfaceTexts texts ("en");
+    ScopedAutoUpdateFlag restore;
+    const ScopedSettingsFolder folder;
+    const juce::String userFile ("<NorlixLinvero><AutoUpdateCheck enabled=0/><Mine/></NorlixLinvero>");
+    ASSERT_TRUE (folder.settingsFile.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (folder.settingsFile.replaceWithText (userFile));
+
+    autoUpdateCheckEnabled = true;
+    loadGlobalConfig (folder.settingsFile);
+    SystemMenuPanel panel (folder.settingsFile);
+    panel.setSize (400, 10);
+
+    auto& line = panel.getSettingsFileLabel();
+    EXPECT_TRUE (line.isVisible());
+    EXPECT_EQ (line.getParentComponent(), &panel);
+    EXPECT_TRUE (line.getText().startsWith ("The settings file is not used, so this choice cannot be saved:\n")) << line.getText();
+    EXPECT_TRUE (line.getText().contains (folder.settingsFile.getFullPathName())) << line.getText();
+    EXPECT_TRUE (line.getText().contains ("It holds markup that could be misread")) << line.getText();
+    EXPECT_FALSE (panel.getAutoCheckBox().isEnabled());
+    EXPECT_TRUE (panel.getAutoCheckBox().getToggleState()) << "the default, which is what runs";
+
+    // The line sits between the check box and the update button, which move down by its height.
+    EXPECT_EQ (panel.getAutoCheckBox().getBounds(), juce::Rectangle<int> (8, 294, 320, 36));
+    EXPECT_EQ (line.getBounds().getY(), 334);
+    EXPECT_EQ (line.getWidth(), 384);
+    EXPECT_GE (line.getHeight(), 3 * 13) << "three lines at least";
+    const auto updateTop = line.getBottom() + 12;
+    EXPECT_EQ (panel.getUpdateButton().getBounds(), juce::Rectangle<int> (8, updateTop, 160, 30));
+    EXPECT_EQ (panel.getStatusLabel().getBounds(), juce::Rectangle<int> (180, updateTop - 6, 208, 48));
+    EXPECT_EQ (panel.getContentHeight(), updateTop + 30 + 24);
+
+    // Whatever the box gets, the file stays as the user wrote it.
+    panel.buttonClicked (&panel.getAutoCheckBox());
+    EXPECT_TRUE (autoUpdateCheckEnabled);
+    EXPECT_EQ (folder.settingsFile.loadFileAsString(), userFile);
+}
+
+TEST (SystemMenuPanel, GermanTextForASettingsFileLeftAlone)
+{
+    ScopedInterfaceTexts texts ("de");
+    const ScopedSettingsFolder folder;
+    ASSERT_TRUE (folder.settingsFile.createDirectory().wasOk());
+
+    loadGlobalConfig (folder.settingsFile);
+    SystemMenuPanel panel (folder.settingsFile);
+
+    EXPECT_EQ (panel.getSettingsFileLabel().getText(),
+               juce::String::fromUTF8 ("Die Einstellungsdatei wird nicht verwendet, daher kann diese Wahl nicht gespeichert werden:\n")
+                   + folder.settingsFile.getFullPathName() + "\n"
+                   + juce::String::fromUTF8 ("Sie ist keine lesbare gewöhnliche Datei"));
+}
+
+// A choice that the file could not keep is taken back, and the panel says why.
+TEST (SystemMenuPanel, ChoiceThatCannotBeSavedIsTakenBackAndShown)
+{
+    ScopedInterfaceTexts texts ("en");
+    ScopedAutoUpdateFlag restore;
+    const ScopedSettingsFolder folder;
+
+    // A file where the settings file's folder would have to be made.
+    const auto obstacle = folder.settingsFile.getParentDirectory();
+    ASSERT_TRUE (obstacle.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (obstacle.replaceWithText ("not a folder"));
+
+    autoUpdateCheckEnabled = true;
+    loadGlobalConfig (folder.settingsFile);
+    SystemMenuPanel panel (folder.settingsFile);
+    panel.setSize (400, 10);
+    auto& box = panel.getAutoCheckBox();
+    auto& line = panel.getSettingsFileLabel();
+    EXPECT_FALSE (line.isVisible());
+    EXPECT_TRUE (box.isEnabled());
+    EXPECT_EQ (panel.getContentHeight(), 396);
+
+    box.setToggleState (false, juce::dontSendNotification);
+    panel.buttonClicked (&box);
+
+    EXPECT_TRUE (autoUpdateCheckEnabled);
+    EXPECT_TRUE (box.getToggleState()) << "not shown as taken";
+    EXPECT_TRUE (box.isEnabled()) << "the next click may work";
+    EXPECT_TRUE (line.isVisible());
+    EXPECT_TRUE (line.getText().startsWith ("This choice could not be saved in the settings file:\n"
+                                            + folder.settingsFile.getFullPathName() + "\nIts folder cannot be created"))
+        << line.getText();
+    EXPECT_GT (panel.getContentHeight(), 396);
+
+    // Once the folder can be made, the same click is saved and the line goes.
+    ASSERT_TRUE (obstacle.deleteFile());
+    box.setToggleState (false, juce::dontSendNotification);
+    panel.buttonClicked (&box);
+
+    EXPECT_FALSE (autoUpdateCheckEnabled);
+    EXPECT_FALSE (box.getToggleState());
+    EXPECT_FALSE (line.isVisible());
+    EXPECT_EQ (folder.savedFlag(), false);
+    EXPECT_EQ (panel.getContentHeight(), 396);
+    EXPECT_EQ (panel.getUpdateButton().getBounds(), juce::Rectangle<int> (8, 342, 160, 30));
 }
 
 TEST (SystemMenuPanel, ReleaseNotesPathUsesThePlatformSeparator)
@@ -149,7 +266,7 @@ TEST (SystemMenuPanel, DocumentationButtonWithoutReleaseNotesShowsNothing)
     if (SystemMenuPanel::getReleaseNotesFile().getParentDirectory().exists())
         GTEST_SKIP() << "release notes folder present; revealing it would open a file browser";
 
-    SystemMenuPanel panel;
+    SystemMenuPanel panel (noSettingsFile);
     panel.buttonClicked (&panel.getDocumentationButton());
     SUCCEED();
 }
@@ -158,17 +275,17 @@ TEST (SystemMenuPanel, LastBuiltPanelFillsTheListenerSlot)
 {
     auto& updater = UpdateThread::getInstance();
 
-    auto first = std::make_unique<SystemMenuPanel>();
+    auto first = std::make_unique<SystemMenuPanel> (noSettingsFile);
     EXPECT_EQ (updater.getListener(), first.get());
 
-    auto second = std::make_unique<SystemMenuPanel>();
+    auto second = std::make_unique<SystemMenuPanel> (noSettingsFile);
     EXPECT_EQ (updater.getListener(), second.get());
 
     // An older panel going away leaves the newer panel in the slot.
     first.reset();
     EXPECT_EQ (updater.getListener(), second.get());
 
-    auto third = std::make_unique<SystemMenuPanel>();
+    auto third = std::make_unique<SystemMenuPanel> (noSettingsFile);
     EXPECT_EQ (updater.getListener(), third.get());
     third.reset();
     EXPECT_EQ (updater.getListener(), nullptr);
@@ -183,8 +300,8 @@ TEST (SystemMenuPanel, UpdateButtonStartsACheckAndTheStatusFollows)
     // A local port where nothing listens: the check fails at once.
     updater.setVersionListAddressForTesting (juce::URL ("http://127.0.0.1:9/versions.xml"));
 
-    auto earlier = std::make_unique<SystemMenuPanel>();
-    SystemMenuPanel panel;
+    auto earlier = std::make_unique<SystemMenuPanel> (noSettingsFile);
+    SystemMenuPanel panel (noSettingsFile);
     const auto before = panel.getStatusLabel().getText();
 
     panel.getUpdateButton().triggerClick();
@@ -201,7 +318,7 @@ TEST (SystemMenuPanel, UpdateButtonStartsACheckAndTheStatusFollows)
     EXPECT_EQ (earlier->getStatusLabel().getText(), before);
 
     // A panel built after the check shows its status at once.
-    SystemMenuPanel later;
+    SystemMenuPanel later (noSettingsFile);
     EXPECT_EQ (later.getStatusLabel().getText(), updater.getStatusText());
 
     updater.setVersionListAddressForTesting (savedAddress);
