@@ -99,7 +99,7 @@ public:
     static constexpr int maxRedirects = 5;
 
     /** The address that a redirect's Location leads to, resolved against the address that
-        answered with it; empty unless it is an https address. Any thread. */
+        answered with it; empty unless it is an https address with a host. Any thread. */
     static juce::String getRedirectTarget (const juce::String& answeringAddress, const juce::String& location);
 
     /** The bounds of one fetch. */
