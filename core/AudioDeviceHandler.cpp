@@ -456,13 +456,35 @@ void AudioDeviceHandler::reopenForFormat()
     // The device's start empties the FIFO and sizes it to the new channel count.
     juce::String error;
 
-    if (! openForRouting (error))
-    {
-        keepError (error);
+    if (openForRouting (error))
+        return;
 
-        if (compareAndSetState (DeviceState::Routing, DeviceState::NoDevice))
-            sendChangeMessage();
+    keepError (error);
+
+    // A device that is still there did not take the format: routing starts again once the
+    // host's format is taken, as after a format it never takes. One that went away ends
+    // routing as an unplugged one does.
+    const auto stillThere = isDeviceThere();
+
+    if (compareAndSetState (DeviceState::Routing, stillThere ? DeviceState::FormatNotSupported : DeviceState::NoDevice))
+    {
+        resumeRouting = stillThere;
+        sendChangeMessage();
     }
+}
+
+bool AudioDeviceHandler::isDeviceThere()
+{
+    postRegisterMessage (false);
+    bool found = false;
+
+    {
+        const juce::MessageManagerLock mml (this);
+        found = mml.lockWasGained() && searchAndTryDriver();
+    }
+
+    postRegisterMessage (true);
+    return found;
 }
 
 void AudioDeviceHandler::resumeRoutingIfFound()

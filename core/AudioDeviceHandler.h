@@ -148,6 +148,7 @@ private:
     bool startRouting();
     bool openForRouting (juce::String& error);
     void reopenForFormat();
+    bool isDeviceThere();
     void resumeRoutingIfFound();
     void closeDevice (bool syncMidi);
     void syncDeviceLock();

@@ -122,6 +122,7 @@ void UpdateThread::startUpdateCheck (bool force)
 
     addressOfRunningCheck = versionListAddress;
     limitsOfRunningCheck = fetchLimits;
+    connectionAddressesOfRunningCheck = connectionAddresses;
     updateCheckStarted = true;
     startThread();
 }
@@ -151,6 +152,12 @@ juce::URL UpdateThread::getVersionListAddress() const
 {
     JUCE_ASSERT_MESSAGE_THREAD
     return juce::URL (versionListAddress);
+}
+
+void UpdateThread::setConnectionAddressesForTesting (std::function<juce::String (const juce::String&)> addressToConnectTo)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    connectionAddresses = std::move (addressToConnectTo);
 }
 
 void UpdateThread::setFetchLimitsForTesting (const FetchLimits& newLimits)
@@ -205,7 +212,7 @@ std::unique_ptr<VersionInfo> UpdateThread::findNewerVersion (const juce::XmlElem
 void UpdateThread::run()
 {
     juce::MemoryBlock reply;
-    const auto fetched = fetchReply (addressOfRunningCheck, limitsOfRunningCheck, reply);
+    const auto fetched = fetchReply (addressOfRunningCheck, limitsOfRunningCheck, connectionAddressesOfRunningCheck, reply);
 
     // Stopped while fetching: the plug-in is going away, nobody waits for a result.
     if (threadShouldExit())
@@ -244,7 +251,9 @@ void UpdateThread::setStatusToResult (const char* resultKey, const juce::String&
     statusText = juce::translate (resultKey) + "\n" + TRANS ("lastCheck") + timeStamp;
 }
 
-bool UpdateThread::fetchReply (const juce::String& address, const FetchLimits& limits, juce::MemoryBlock& reply)
+bool UpdateThread::fetchReply (const juce::String& address, const FetchLimits& limits,
+                               const std::function<juce::String (const juce::String&)>& addressToConnectTo,
+                               juce::MemoryBlock& reply)
 {
     {
         const juce::ScopedLock sl (streamLock);
@@ -261,7 +270,7 @@ bool UpdateThread::fetchReply (const juce::String& address, const FetchLimits& l
     {
         // JUCE cannot restrict the schemes that curl follows (it would follow https to
         // http or ftp), so the fetch follows redirects itself, each only to https.
-        juce::WebInputStream stream (juce::URL::createWithoutParsing (current), false);
+        juce::WebInputStream stream (juce::URL::createWithoutParsing (addressToConnectTo ? addressToConnectTo (current) : current), false);
         stream.withConnectionTimeout (limits.connectionTimeoutMs)
               .withNumRedirectsToFollow (0);
 
@@ -325,11 +334,17 @@ juce::String UpdateThread::getRedirectTarget (const juce::String& answeringAddre
     else
         resolved = withoutQuery.upToLastOccurrenceOf ("/", true, false) + target;
 
-    // Only https, and with a host.
-    if (! resolved.startsWithIgnoreCase ("https://") || resolved.length() <= 8 || juce::String ("/?#").containsChar (resolved[8]))
+    if (! resolved.startsWithIgnoreCase ("https://"))
         return {};
 
-    return resolved;
+    // Only with a host: what follows a user name and comes before a port.
+    const auto authorityEnd = resolved.indexOfAnyOf ("/?#", 8);
+    const auto authority = resolved.substring (8, authorityEnd < 0 ? resolved.length() : authorityEnd);
+    const auto hostAndPort = authority.fromLastOccurrenceOf ("@", false, false);
+    const auto hasHost = hostAndPort.startsWithChar ('[') ? hostAndPort.indexOfChar (']') > 1
+                                                          : hostAndPort.isNotEmpty() && ! hostAndPort.startsWithChar (':');
+
+    return hasHost ? resolved : juce::String();
 }
 
 bool UpdateThread::startUsing (juce::WebInputStream& stream)

@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
 
 /** Guards UpdateThread's status text, and nothing else. Lives as long as the library. */
@@ -72,6 +73,12 @@ public:
     /** The address that the next check fetches. */
     juce::URL getVersionListAddress() const;
 
+    /** Maps each address that the following checks fetch, redirects included, to the address
+        they connect to instead (the check still treats the address as its own); tests serve
+        https addresses from local plain-HTTP servers this way. An empty function connects
+        to the address itself. */
+    void setConnectionAddressesForTesting (std::function<juce::String (const juce::String&)> addressToConnectTo);
+
     /** The running plug-in's version, encoded by parseVersionNumber. */
     static int getRunningVersion();
 
@@ -92,7 +99,7 @@ public:
     static constexpr int maxRedirects = 5;
 
     /** The address that a redirect's Location leads to, resolved against the address that
-        answered with it; empty unless it is an https address. Any thread. */
+        answered with it; empty unless it is an https address with a host. Any thread. */
     static juce::String getRedirectTarget (const juce::String& answeringAddress, const juce::String& location);
 
     /** The bounds of one fetch. */
@@ -115,7 +122,9 @@ public:
 private:
     UpdateThread();
 
-    bool fetchReply (const juce::String& address, const FetchLimits& limits, juce::MemoryBlock& reply);
+    bool fetchReply (const juce::String& address, const FetchLimits& limits,
+                     const std::function<juce::String (const juce::String&)>& addressToConnectTo,
+                     juce::MemoryBlock& reply);
     bool readReply (juce::WebInputStream& stream, juce::uint32 deadline, int maxReplyBytes,
                     juce::MemoryBlock& reply, juce::String& redirectLocation);
     bool startUsing (juce::WebInputStream& stream);
@@ -133,6 +142,8 @@ private:
 
     FetchLimits fetchLimits = defaultFetchLimits;
     FetchLimits limitsOfRunningCheck = defaultFetchLimits;
+
+    std::function<juce::String (const juce::String&)> connectionAddresses, connectionAddressesOfRunningCheck;
 
     juce::CriticalSection streamLock;
     juce::WebInputStream* activeStream = nullptr;

@@ -515,8 +515,8 @@ struct FormatChangeCase
 
 std::ostream& operator<< (std::ostream& os, const FormatChangeCase& c) { return os << c.name; }
 
-class DeviceLinkFormatChange : public DeviceLinkStates,
-                               public testing::WithParamInterface<FormatChangeCase>
+/** What the device plays while routing. */
+class DeviceLinkPlayback : public DeviceLinkStates
 {
 protected:
     /** Whether the most recent opening recorded the format and is playing. */
@@ -557,6 +557,11 @@ protected:
 
         return false;
     }
+};
+
+class DeviceLinkFormatChange : public DeviceLinkPlayback,
+                               public testing::WithParamInterface<FormatChangeCase>
+{
 };
 
 TEST_P (DeviceLinkFormatChange, DeviceFollowsTheHostFormat)
@@ -610,6 +615,82 @@ INSTANTIATE_TEST_SUITE_P (
         FormatChangeCase { "FourChannels", 4, 48000, false, false },
         FormatChangeCase { "RateBelowTheRange", 2, 32000, false, false }),
     [] (const testing::TestParamInfo<FormatChangeCase>& paramInfo) { return std::string (paramInfo.param.name); });
+
+//==============================================================================
+// The reopening at the host's new format (96000 Hz) fails.
+
+struct FailedReopeningCase
+{
+    const char* name;
+    std::vector<const char*> openResults; // what the device answers to the openings from the reopening on
+    bool deviceThere;                     // the device opens again at once, at a format it takes
+};
+
+std::ostream& operator<< (std::ostream& os, const FailedReopeningCase& c) { return os << c.name; }
+
+const char* const rateRefused = "The sample rate 96000 Hz is not supported";
+const char* const notConnected = "The device of Norlix Dovra Vespin ASIO Driver is not connected";
+
+class DeviceLinkFailedReopening : public DeviceLinkPlayback,
+                                  public testing::WithParamInterface<FailedReopeningCase>
+{
+};
+
+TEST_P (DeviceLinkFailedReopening, EndsRoutingAndResumesOnlyWhileTheDeviceIsThere)
+{
+    const auto& c = GetParam();
+    reachRouting();
+    ASSERT_TRUE (testing_support::pumpMessagesUntil ([] { return recordingIsAt (2, 48000); }, 10000));
+
+    juce::StringArray results;
+
+    for (const auto* result : c.openResults)
+        results.add (result);
+
+    simulation().queueOpenErrors (vespinDriver, results);
+    handler->setFormat (2, 96000);
+
+    ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return handler->getState() != DeviceState::Routing; }, 10000));
+    settleScans();
+    EXPECT_FALSE (handler->isDeviceRunning());
+    EXPECT_EQ (simulation().getNumRunningDevices (vespinDriver), 0);
+    EXPECT_EQ (handler->getLastError(), results[results.size() - 1]);
+
+    if (c.deviceThere)
+    {
+        EXPECT_EQ (handler->getState(), DeviceState::FormatNotSupported);
+    }
+    else
+    {
+        // As for an unplugged device: NoDevice, and DeviceFound once a probe finds it back.
+        EXPECT_TRUE (handler->getState() == DeviceState::NoDevice || handler->getState() == DeviceState::DeviceFound) << handler->getState();
+    }
+
+    // The host prepares again, at a format the device takes.
+    handler->setFormat (2, 48000);
+
+    if (c.deviceThere)
+    {
+        ASSERT_TRUE (waitForState (*handler, DeviceState::Routing, 20000));
+        ASSERT_TRUE (testing_support::pumpMessagesUntil ([] { return recordingIsAt (2, 48000); }, 10000));
+        EXPECT_TRUE (pushedBlockIsPlayed (2));
+        return;
+    }
+
+    ASSERT_TRUE (waitForState (*handler, DeviceState::DeviceFound));
+    settleScans();
+    EXPECT_EQ (handler->getState(), DeviceState::DeviceFound) << "as after an unplugged device, routing waits for the user";
+    EXPECT_FALSE (handler->isDeviceRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Failures, DeviceLinkFailedReopening,
+    testing::Values (
+        // The device opens, then refuses the new rate.
+        FailedReopeningCase { "DeviceRefusesTheFormat", { "", rateRefused }, true },
+        // The device no longer opens, for the reopening nor for the look that follows it.
+        FailedReopeningCase { "DeviceWentAway", { notConnected, notConnected }, false }),
+    [] (const testing::TestParamInfo<FailedReopeningCase>& paramInfo) { return std::string (paramInfo.param.name); });
 
 TEST_F (DeviceLinkStates, SwitchingRoutingOffAfterAReopeningClosesTheDevice)
 {

@@ -2,6 +2,7 @@
 #include "core/PalvexAudioProcessor.h"
 #include "editor/lookandfeel/NorlixLookAndFeel.h"
 #include "editor/main/PalvexAudioProcessorEditor.h"
+#include "platform/LocaleLanguage.h"
 #include "platform/Platform.h"
 #include "support/AllocationGuard.h"
 #include "support/TestHelpers.h"
@@ -10,9 +11,9 @@
 
 #include <atomic>
 #include <clocale>
-#include <locale.h>
+#include <cstdlib>
+#include <dlfcn.h>
 #include <mutex>
-#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -299,66 +300,37 @@ TEST (PalvexAudioProcessorTest, StateLoadsWhileTheAudioThreadRuns)
     SUCCEED();
 }
 
-/** Sets an environment variable for the life of the object. */
-class ScopedEnvironmentVariable
+namespace
 {
-public:
-    ScopedEnvironmentVariable (const char* nameToSet, const char* value) : name (nameToSet)
-    {
-        if (const auto* previous = std::getenv (name))
-            saved = previous;
+std::atomic<int> numLocaleSettings { 0 };
+} // namespace
 
-        setenv (name, value, 1);
-    }
+// Counts every call that sets the process's locale, whichever test makes it and whatever
+// locale the environment names; JUCE is linked into this program, so its calls come here
+// before the C library's.
+extern "C" char* setlocale (int category, const char* locale) noexcept
+{
+    using Setlocale = char* (*) (int, const char*);
+    static const auto next = reinterpret_cast<Setlocale> (dlsym (RTLD_NEXT, "setlocale"));
 
-    ~ScopedEnvironmentVariable()
-    {
-        if (saved.has_value())
-            setenv (name, saved->c_str(), 1);
-        else
-            unsetenv (name);
-    }
+    if (locale != nullptr)
+        ++numLocaleSettings;
 
-private:
-    const char* name;
-    std::optional<std::string> saved;
-};
+    return next (category, locale);
+}
 
 // Hosts build instances on threads of their own and prepare them on any thread. JUCE's
 // Linux wrappers take the message-manager lock to build and delete an instance, and so
 // does each thread here; prepareToPlay takes none, and a rejected rate asks for the
 // user's language. Each thread also asks for both languages at once when it starts,
-// so that the first lookups in the process happen together.
+// so that the first lookups in the process happen together, unless an earlier test
+// made them: the count of locale settings covers the whole process either way.
 TEST (PalvexAudioProcessorTest, InstancesBuiltOnManyThreadsLeaveTheProcessLocaleAlone)
 {
-    // The environment names an installed locale other than the process's own ("C"), so
-    // that switching the process to the environment's locale, even for a moment, shows.
-    const ScopedEnvironmentVariable environmentLocale ("LC_ALL", "C.UTF-8");
-
-    if (auto installed = newlocale (LC_ALL_MASK, "C.UTF-8", (locale_t) 0))
-        freelocale (installed);
-    else
-        FAIL() << "the C.UTF-8 locale is not installed";
-
     const std::string localeBefore = std::setlocale (LC_ALL, nullptr);
-    ASSERT_NE (localeBefore, "C.UTF-8");
 
     constexpr int numThreads = 8;
     constexpr int instancesPerThread = 6;
-
-    std::atomic<bool> hostsDone { false };
-    std::atomic<int> numLocaleChanges { 0 };
-
-    std::thread watcher ([&]
-    {
-        while (! hostsDone)
-        {
-            if (localeBefore != std::setlocale (LC_ALL, nullptr))
-                ++numLocaleChanges;
-
-            std::this_thread::yield();
-        }
-    });
 
     std::atomic<int> numWaiting { 0 };
     std::atomic<int> numFinished { 0 };
@@ -417,17 +389,15 @@ TEST (PalvexAudioProcessorTest, InstancesBuiltOnManyThreadsLeaveTheProcessLocale
     for (auto& host : hosts)
         host.join();
 
-    hostsDone = true;
-    watcher.join();
-
-    EXPECT_EQ (numLocaleChanges.load(), 0);
+    EXPECT_EQ (numLocaleSettings.load(), 0);
     EXPECT_EQ (std::string (std::setlocale (LC_ALL, nullptr)), localeBefore);
 
-    // C.UTF-8 names no language: English everywhere.
-    EXPECT_EQ (displayLanguages, juce::StringArray ("en"));
-    EXPECT_EQ (userLanguages, juce::StringArray ("en"));
-    EXPECT_EQ (rejectionTexts, juce::StringArray ("The samplerate 22.05 kHz is not supported."));
-    EXPECT_EQ (juce::translate ("Info"), "Info");
+    // One language for every thread: the one the environment names, read without the locale.
+    const auto language = LocaleLanguage::fromEnvironment (std::getenv ("LC_ALL"), std::getenv ("LC_MESSAGES"), std::getenv ("LANG"));
+    EXPECT_EQ (displayLanguages, juce::StringArray (language.getDisplayLanguage()));
+    EXPECT_EQ (userLanguages, juce::StringArray (language.getUserLanguage()));
+    EXPECT_EQ (rejectionTexts, juce::StringArray (PalvexAudioProcessor::getRateRejectionText (22050.0, language.getUserLanguage())));
+    EXPECT_EQ (juce::translate ("Info"), language.getDisplayLanguage().contains ("de") ? juce::String::fromUTF8 ("Info-Men\xc3\xbc") : "Info");
 }
 
 TEST (PalvexAudioProcessorTest, SharedLookAndFeelLivesWithTheProcessors)

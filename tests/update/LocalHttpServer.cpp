@@ -120,6 +120,9 @@ void LocalHttpServer::serve (juce::StreamingSocket& connection)
 
         case Behaviour::reply:
         case Behaviour::cutShort:
+            if (replyDelay > 0 && wait (replyDelay))
+                return;
+
             if (sendReply (connection))
                 ++numWholeReplies;
 

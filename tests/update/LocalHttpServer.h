@@ -54,6 +54,9 @@ public:
     /** Sends the reply, headers included, in pieces of bytesPerPiece with a pause after each. */
     void setPacing (int bytesPerPiece, int pauseMs);
 
+    /** Waits this long after each request before the reply starts. */
+    void setReplyDelay (int delayMs) { replyDelay = delayMs; }
+
     /** The number of connections accepted so far. */
     int getNumConnections() const { return numConnections; }
 
@@ -81,6 +84,7 @@ private:
     std::atomic<int> numConnections { 0 };
     std::atomic<juce::int64> numBytesSent { 0 };
     std::atomic<int> numWholeReplies { 0 };
+    std::atomic<int> replyDelay { 0 };
 
     juce::CriticalSection replyLock;
     int replyStatus = 200;

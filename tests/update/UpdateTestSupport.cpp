@@ -196,6 +196,7 @@ void UpdateCheckTest::TearDown()
     updateThread().clearListener();
     updateThread().setVersionListAddressForTesting (UpdateThread::getDefaultVersionListAddress());
     updateThread().setFetchLimitsForTesting (UpdateThread::defaultFetchLimits);
+    updateThread().setConnectionAddressesForTesting ({});
 }
 
 bool UpdateCheckTest::runCheck()
