@@ -111,6 +111,27 @@ std::vector<char> presetFile (const Steinberg::TUID classId, const std::vector<c
     return out;
 }
 
+/** The processor's chunk with an element it does not know ahead of its own, padding it to about the given size. */
+std::vector<char> paddedChunk (const std::vector<char>& chunk, size_t paddingBytes)
+{
+    const std::string rootTag = "<root>\n";
+
+    if (chunk.size() < 9)
+        return {};
+
+    std::string text (chunk.begin() + 8, chunk.end() - 1);
+
+    if (text.compare (0, rootTag.size(), rootTag) != 0)
+        return {};
+
+    text.insert (rootTag.size(), "\t<Padding>" + std::string (paddingBytes, 'x') + "</Padding>\n");
+    std::vector<char> out (chunk.begin(), chunk.begin() + 4);
+    appendLittleEndian (out, text.size(), 4);
+    append (out, text);
+    out.push_back (0);
+    return out;
+}
+
 bool writeSeed (const std::string& folder, const char* name, const StreamBehaviour& behaviour, const std::vector<char>& state)
 {
     auto bytes = behaviour.encode();
@@ -169,6 +190,17 @@ int main (int argc, char** argv)
     const auto bypassed = privateData (true);
     bypassedChunk.insert (bypassedChunk.end(), bypassed.begin(), bypassed.end());
 
+    // A state longer than the first read of a stream that reports no size.
+    auto padded = paddedChunk (processorChunk, 6000);
+    padded.insert (padded.end(), withoutPrivate.begin(), withoutPrivate.end());
+    const auto paddedState = vstwBank (padded, 8);
+
+    if (padded.size() < 6000 || plugin.setState (paddedState) != Steinberg::kResultOk || plugin.getState() != state)
+    {
+        std::fprintf (stderr, "the padded state did not load\n");
+        return 1;
+    }
+
     // The bypassed state must load: the saved 'VstW' header then says bypassed.
     if (plugin.setState (bypassedChunk) != Steinberg::kResultOk || plugin.getState().at (15) != 1 || plugin.setState (state) != Steinberg::kResultOk)
     {
@@ -185,6 +217,7 @@ int main (int argc, char** argv)
     ok &= writeSeed (folder, "component-state-size-too-small", behaviour (sized, B::lessBy, 300, { 64 }), state);
     ok &= writeSeed (folder, "component-state-size-too-large-end-fails", behaviour (sized | B::endAnswersError, B::moreBy, 5000), state);
     ok &= writeSeed (folder, "component-state-size-unknown", behaviour (sized | B::sizeFails | B::endCountsMinusOne, B::exactSize, 0, { 200, 0 }), state);
+    ok &= writeSeed (folder, "padded-state-unsized-in-pieces", behaviour (0, B::exactSize, 0, { 0, 0, 0, 255 }), paddedState);
     ok &= writeSeed (folder, "ccnk-bank", behaviour (sized), slice (state, bankStart, state.size()));
     ok &= writeSeed (folder, "vstw-header-misaligning-bank", behaviour (sized), vstwBank (chunkWithPrivate, 9));
     ok &= writeSeed (folder, "juce-chunk-with-private-data", behaviour (sized), chunkWithPrivate);
