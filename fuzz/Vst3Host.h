@@ -193,15 +193,15 @@ public:
 
     tresult PLUGIN_API setStreamSize (int64) override { return kResultFalse; }
 
-    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
+    tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override
     {
-        if (sameIid (iid, FUnknown_iid) || sameIid (iid, IBStream_iid))
+        if (sameIid (queried, FUnknown_iid) || sameIid (queried, IBStream_iid))
         {
             *obj = static_cast<IBStream*> (this);
             return kResultOk;
         }
 
-        if (behaviour.has (StreamBehaviour::offersSize) && sameIid (iid, ISizeableStream_iid))
+        if (behaviour.has (StreamBehaviour::offersSize) && sameIid (queried, ISizeableStream_iid))
         {
             *obj = static_cast<ISizeableStream*> (this);
             return kResultOk;
@@ -241,9 +241,9 @@ public:
         return kNoInterface;
     }
 
-    tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
+    tresult PLUGIN_API queryInterface (const TUID queried, void** obj) override
     {
-        if (sameIid (iid, FUnknown_iid) || sameIid (iid, Vst::IHostApplication_iid))
+        if (sameIid (queried, FUnknown_iid) || sameIid (queried, Vst::IHostApplication_iid))
         {
             *obj = static_cast<Vst::IHostApplication*> (this);
             return kResultOk;
