@@ -9,3 +9,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
 
 // Optional: frees what a target keeps across inputs, which libFuzzer never does.
 extern "C" __attribute__ ((weak)) void LinveroFuzzerTearDown();
+
+// Optional: called by libFuzzer once before the first input; the standalone driver does not call it.
+extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
