@@ -228,7 +228,7 @@ public:
                    {
                        std::unique_lock<std::mutex> lock (mutex);
 
-                       if (! finished.wait_for (lock, std::chrono::minutes (5), [this] { return done; }))
+                       if (! finished.wait_for (lock, std::chrono::minutes (4), [this] { return done; }))
                        {
                            std::fprintf (stderr, "%s: the instance threads hang\n", what);
                            std::fflush (stderr);
