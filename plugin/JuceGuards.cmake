@@ -43,8 +43,8 @@ endfunction()
 # In a guards function: the count JUCE library initialisers of the wrapper are built and
 # destroyed under one lock (plugin/LockedInitialiser.h, which the copy's PRELUDE includes):
 # JUCE counts them in a plain int, and hosts make and delete instances on several threads at once.
-# On Linux each also holds the plug-in's message thread, so that the thread (whose end stops
-# JUCE's dispatch loop for good) ends only with the last initialiser and its MessageManager.
+# On Linux each also holds the plug-in's message thread, so that the thread ends only with the
+# last initialiser and its MessageManager.
 macro(_linvero_lock_library_initialisers count)
     _linvero_replace_each(text [=[
 ScopedJuceInitialiser_GUI libraryInitialiser;

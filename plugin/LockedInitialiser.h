@@ -10,10 +10,9 @@
     and destroys it under one lock of the library's.
 
     On Linux each one also holds a reference to the plug-in's message thread, taken after the
-    initialiser and dropped before it under the same lock. The message thread ends JUCE's
-    dispatch loop for good when it stops, so it must stop only with the last initialiser, when
-    the MessageManager goes too: a MessageManager that outlived it would refuse every message
-    from then on, and every MessageManagerLock would wait for ever.
+    initialiser and dropped before it under the same lock, so that a message thread runs for
+    as long as any initialiser keeps the MessageManager: without one, a MessageManagerLock
+    would wait until the next instance started a thread.
 
     Plain C++ without JUCE headers: it is compiled into the guarded copies of the wrappers
     ahead of their own includes, and used there with JUCE's types.
