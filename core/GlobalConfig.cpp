@@ -137,6 +137,10 @@ GlobalConfigProblem writeSettingsFile (const juce::File& settingsFile)
     if (target == juce::File())
         return leftAlone (settingsFile, "its link cannot be followed");
 
+    // The user's protection of the file is kept: the choice is not saved.
+    if (platform::isReadOnlyFile (target))
+        return notSaved (settingsFile, "it is read-only");
+
     if (state == SettingsFileState::missing)
     {
         const auto folder = target.getParentDirectory();

@@ -32,9 +32,25 @@ enum class SmallFileRead
     maxBytes bytes. bytes holds the file only when the result is SmallFileRead::read. */
 SmallFileRead readSmallFile (const juce::File& file, size_t maxBytes, juce::MemoryBlock& bytes);
 
+/** Whether the file at the path, or the one a link there names, is one the user made
+    read-only: its owner may not write it. Decided on the permission bits alone, not on
+    whether this process may write it (a process running as root may write any file).
+    False when there is no such file. */
+bool isReadOnlyFile (const juce::File& file);
+
 /** Replaces the file with the bytes: they go to a new file in the same folder, which is
     flushed to the disk and then renamed over the old one (a link at the path is replaced,
-    not its target). When any step fails (a full disk, a file-size limit, no permission)
-    the old file stays as it was, the new one is removed, and the result tells why. */
+    not its target). The new file gets the old file's permission bits (the bits of the file
+    a link names); with no old file it gets the default ones. A read-only file (isReadOnlyFile)
+    is not replaced. When any step fails (a full disk, a file-size limit, no permission)
+    the old file stays as it was, the new one is removed, and the result tells why.
+    New files of earlier replacements of the same file that never took its place (the
+    process was killed) are removed first: regular files of this user beside it, named as
+    this function names them and unchanged for leftoverNewFileAgeSeconds, so that one another
+    process is writing at the time is never touched. */
 juce::Result replaceSmallFile (const juce::File& file, const void* data, size_t numBytes);
+
+/** How long a new file of replaceSmallFile must have been left unchanged before a later
+    replacement takes it for a leftover; a replacement writes its file in far less. */
+inline constexpr int leftoverNewFileAgeSeconds = 10 * 60;
 } // namespace platform

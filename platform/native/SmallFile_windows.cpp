@@ -38,10 +38,18 @@ SmallFileRead readSmallFile (const juce::File& file, size_t maxBytes, juce::Memo
     return SmallFileRead::read;
 }
 
+bool isReadOnlyFile (const juce::File& file)
+{
+    return file.existsAsFile() && ! file.hasWriteAccess();
+}
+
 juce::Result replaceSmallFile (const juce::File& file, const void* data, size_t numBytes)
 {
     if (file == juce::File())
         return juce::Result::fail ("No file given");
+
+    if (isReadOnlyFile (file))
+        return juce::Result::fail ("Cannot write " + file.getFullPathName() + ": it is read-only");
 
     // Deletes the new file unless it has replaced the old one.
     juce::TemporaryFile temporary (file);

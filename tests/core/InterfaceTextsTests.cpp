@@ -63,6 +63,7 @@ const TextEntry textTable[] = {
     { "settingsNotSaved", "This choice could not be saved in the settings file:", "Diese Wahl konnte nicht in der Einstellungsdatei gespeichert werden:" },
     { "it is not a regular file that can be read", nullptr, "sie ist keine lesbare gewöhnliche Datei" },
     { "it cannot be written", nullptr, "sie kann nicht geschrieben werden" },
+    { "it is read-only", nullptr, "sie ist schreibgeschützt" },
 };
 
 juce::String utf8 (const char* text)

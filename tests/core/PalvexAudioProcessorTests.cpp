@@ -2,7 +2,6 @@
 #include "core/PalvexAudioProcessor.h"
 #include "editor/lookandfeel/NorlixLookAndFeel.h"
 #include "editor/main/PalvexAudioProcessorEditor.h"
-#include "platform/LocaleLanguage.h"
 #include "platform/Platform.h"
 #include "support/AllocationGuard.h"
 #include "support/TestHelpers.h"
@@ -14,6 +13,8 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <mutex>
+#include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <thread>
@@ -319,14 +320,63 @@ extern "C" char* setlocale (int category, const char* locale) noexcept
     return next (category, locale);
 }
 
+namespace
+{
+struct LocaleCase
+{
+    const char* name;
+    const char* lcAll; // nullptr: unset
+    const char* lcMessages;
+    const char* lang;
+    const char* displayLanguage;
+    const char* userLanguage;
+};
+
+void PrintTo (const LocaleCase& c, std::ostream* stream)
+{
+    *stream << c.name;
+}
+
+const LocaleCase localeCases[] = {
+    // name, LC_ALL, LC_MESSAGES, LANG, display language, user language
+    { "LcAllGerman", "de_DE.UTF-8", nullptr, "en_US.UTF-8", "de-DE", "de" },
+    { "LcMessagesAustrian", nullptr, "de_AT.UTF-8@euro", "en_GB.UTF-8", "de-AT", "de" },
+    { "LangSwissUnderEmptyOnes", "", "", "de_CH.UTF-8", "de-CH", "de" },
+    { "LcAllBritishOverGerman", "en_GB.UTF-8", "de_DE.UTF-8", "de_DE.UTF-8", "en-GB", "en" },
+    { "CLocale", nullptr, nullptr, "C", "en", "en" },
+    { "Unset", nullptr, nullptr, nullptr, "en", "en" },
+};
+
+// The process reads the locale environment once, so each row runs in a process of its own.
+const char* const localeRowVariable = "LINVERO_TEST_LOCALE_ROW";
+
+class PalvexAudioProcessorLocale : public ::testing::TestWithParam<LocaleCase>
+{
+};
+} // namespace
+
 // Hosts build instances on threads of their own and prepare them on any thread. JUCE's
 // Linux wrappers take the message-manager lock to build and delete an instance, and so
 // does each thread here; prepareToPlay takes none, and a rejected rate asks for the
 // user's language. Each thread also asks for both languages at once when it starts,
-// so that the first lookups in the process happen together, unless an earlier test
-// made them: the count of locale settings covers the whole process either way.
-TEST (PalvexAudioProcessorTest, InstancesBuiltOnManyThreadsLeaveTheProcessLocaleAlone)
+// so that the first lookups in the process happen together. Every thread must get the
+// language the environment names, without the process's locale ever being set.
+TEST_P (PalvexAudioProcessorLocale, InstancesBuiltOnManyThreadsFollowTheEnvironmentAndLeaveTheLocaleAlone)
 {
+    const auto& c = GetParam();
+    const auto* row = std::getenv (localeRowVariable);
+
+    if (row == nullptr)
+    {
+        ASSERT_EQ (testing_support::runCurrentTestInChildProcess ({ { localeRowVariable, c.name },
+                                                                   { "LC_ALL", c.lcAll != nullptr ? std::optional<std::string> (c.lcAll) : std::nullopt },
+                                                                   { "LC_MESSAGES", c.lcMessages != nullptr ? std::optional<std::string> (c.lcMessages) : std::nullopt },
+                                                                   { "LANG", c.lang != nullptr ? std::optional<std::string> (c.lang) : std::nullopt } }),
+                   0);
+        return;
+    }
+
+    ASSERT_EQ (std::string (row), c.name);
     const std::string localeBefore = std::setlocale (LC_ALL, nullptr);
 
     constexpr int numThreads = 8;
@@ -392,13 +442,16 @@ TEST (PalvexAudioProcessorTest, InstancesBuiltOnManyThreadsLeaveTheProcessLocale
     EXPECT_EQ (numLocaleSettings.load(), 0);
     EXPECT_EQ (std::string (std::setlocale (LC_ALL, nullptr)), localeBefore);
 
-    // One language for every thread: the one the environment names, read without the locale.
-    const auto language = LocaleLanguage::fromEnvironment (std::getenv ("LC_ALL"), std::getenv ("LC_MESSAGES"), std::getenv ("LANG"));
-    EXPECT_EQ (displayLanguages, juce::StringArray (language.getDisplayLanguage()));
-    EXPECT_EQ (userLanguages, juce::StringArray (language.getUserLanguage()));
-    EXPECT_EQ (rejectionTexts, juce::StringArray (PalvexAudioProcessor::getRateRejectionText (22050.0, language.getUserLanguage())));
-    EXPECT_EQ (juce::translate ("Info"), language.getDisplayLanguage().contains ("de") ? juce::String::fromUTF8 ("Info-Men\xc3\xbc") : "Info");
+    const auto german = juce::String (c.userLanguage) == "de";
+    EXPECT_EQ (displayLanguages, juce::StringArray (c.displayLanguage));
+    EXPECT_EQ (userLanguages, juce::StringArray (c.userLanguage));
+    EXPECT_EQ (rejectionTexts, juce::StringArray (german ? juce::String::fromUTF8 ("Die Samplerate 22.05 kHz wird nicht unterst\xc3\xbctzt.")
+                                                         : juce::String ("The samplerate 22.05 kHz is not supported.")));
+    EXPECT_EQ (juce::translate ("Info"), german ? juce::String::fromUTF8 ("Info-Men\xc3\xbc") : "Info");
 }
+
+INSTANTIATE_TEST_SUITE_P (Table, PalvexAudioProcessorLocale, ::testing::ValuesIn (localeCases),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (PalvexAudioProcessorTest, SharedLookAndFeelLivesWithTheProcessors)
 {

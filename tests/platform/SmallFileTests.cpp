@@ -10,7 +10,9 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <ctime>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -337,3 +339,149 @@ TEST (ReplaceSmallFileInFolderNotWritable, FailsAndLeavesTheFile)
     EXPECT_EQ (after, content);
     EXPECT_EQ (names, juce::StringArray ("list"));
 }
+
+//==============================================================================
+namespace
+{
+mode_t modeOf (const juce::File& file)
+{
+    struct stat info {};
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 ? (info.st_mode & 07777) : (mode_t) 0;
+}
+
+/** Sets the time a file (or a link itself) was last changed to the given seconds ago. */
+void makeOlder (const juce::File& file, int seconds)
+{
+    timespec times[2] {};
+    times[0].tv_sec = times[1].tv_sec = ::time (nullptr) - seconds;
+    EXPECT_EQ (::utimensat (AT_FDCWD, file.getFullPathName().toRawUTF8(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+/** Something beside the settings file that looks more or less like a new file of a save. */
+enum class Beside
+{
+    nothing,
+    file,
+    link,
+    folder
+};
+
+struct KeepCase
+{
+    const char* name;
+    mode_t oldMode;        // the old file's bits (the link's target's); 0: no old file
+    bool throughLink;      // the path is a link to the old file
+    mode_t umaskToUse;
+    bool replaced;
+    mode_t expectedMode;   // what the path holds afterwards
+    Beside beside;
+    const char* besideName;
+    int besideAgeSeconds;
+    bool besideRemoved;
+};
+
+void PrintTo (const KeepCase& c, std::ostream* stream)
+{
+    *stream << c.name;
+}
+
+class ReplaceSmallFileKeeps : public ::testing::TestWithParam<KeepCase>
+{
+protected:
+    void SetUp() override { previousUmask = ::umask (GetParam().umaskToUse); }
+
+    void TearDown() override
+    {
+        ::umask (previousUmask);
+        folder.deleteRecursively();
+    }
+
+    mode_t previousUmask = 0;
+    juce::File folder { testing_support::makeUniqueTemporaryFolder ("LinveroSmallFile") };
+    juce::File path { folder.getChildFile ("globalconfig.xml") };
+};
+} // namespace
+
+// The user's permissions survive a save, a read-only file is not replaced, and what saves
+// that were killed left beside the file goes with the next one; a name of another kind, a
+// new file still being written by another process, a link or a folder stay.
+TEST_P (ReplaceSmallFileKeeps, PermissionsAndRemovesOnlyLeftovers)
+{
+    const auto& c = GetParam();
+    const std::string before = "old\n", after = "new\n";
+    const auto old = c.throughLink ? folder.getChildFile ("target.xml") : path;
+    juce::StringArray expectedNames ("globalconfig.xml");
+
+    if (c.oldMode != 0)
+    {
+        ASSERT_TRUE (old.replaceWithData (before.data(), before.size()));
+        ASSERT_EQ (::chmod (old.getFullPathName().toRawUTF8(), c.oldMode), 0);
+    }
+
+    if (c.throughLink)
+    {
+        std::filesystem::create_symlink ("target.xml", path.getFullPathName().toStdString());
+        expectedNames.add ("target.xml");
+    }
+
+    if (c.beside != Beside::nothing)
+    {
+        const auto other = folder.getChildFile (c.besideName);
+
+        if (c.beside == Beside::file)
+            ASSERT_TRUE (other.replaceWithText ("half a save"));
+        else if (c.beside == Beside::link)
+            std::filesystem::create_symlink ("target.xml", other.getFullPathName().toStdString());
+        else
+            ASSERT_TRUE (other.createDirectory().wasOk());
+
+        // A killed save's file stays as it was last written; its age is the time since.
+        makeOlder (other, c.besideAgeSeconds);
+
+        if (! c.besideRemoved)
+            expectedNames.add (c.besideName);
+    }
+
+    expectedNames.sort (false);
+    const auto oldInode = inodeOf (path);
+    const auto result = platform::replaceSmallFile (path, after.data(), after.size());
+
+    EXPECT_EQ (result.wasOk(), c.replaced) << result.getErrorMessage();
+    EXPECT_EQ (modeOf (path), c.expectedMode) << std::oct << modeOf (path);
+    EXPECT_EQ (testing_support::listFolder (folder), expectedNames);
+
+    if (c.replaced)
+    {
+        EXPECT_EQ (contentOf (path), after);
+    }
+    else
+    {
+        EXPECT_TRUE (result.getErrorMessage().contains ("read-only")) << result.getErrorMessage();
+        EXPECT_EQ (contentOf (path), before);
+        EXPECT_EQ (inodeOf (path), oldInode);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Saves, ReplaceSmallFileKeeps,
+    ::testing::Values (
+        KeepCase { "Private", 0600, false, 022, true, 0600, Beside::nothing, "", 0, false },
+        KeepCase { "GroupReadable", 0640, false, 022, true, 0640, Beside::nothing, "", 0, false },
+        KeepCase { "ReadableUnderANarrowUmask", 0644, false, 077, true, 0644, Beside::nothing, "", 0, false },
+        KeepCase { "ReadOnly", 0444, false, 022, false, 0444, Beside::nothing, "", 0, false },
+        KeepCase { "OwnerReadOnly", 0466, false, 022, false, 0466, Beside::nothing, "", 0, false },
+        KeepCase { "PrivateThroughALink", 0600, true, 022, true, 0600, Beside::nothing, "", 0, false },
+        KeepCase { "ReadOnlyThroughALink", 0444, true, 022, false, 0444, Beside::nothing, "", 0, false },
+        KeepCase { "NewFileHasTheDefaultBits", 0, false, 027, true, 0640, Beside::nothing, "", 0, false },
+        KeepCase { "LeftoverRemoved", 0600, false, 022, true, 0600, Beside::file, "globalconfig.xml.1f3a9c0d2e4b5a67.new", 3600, true },
+        KeepCase { "ShortLeftoverRemoved", 0644, false, 022, true, 0644, Beside::file, "globalconfig.xml.7.new", 3600, true },
+        KeepCase { "LeftoverBesideAReadOnlyFileRemoved", 0444, false, 022, false, 0444, Beside::file, "globalconfig.xml.ab12.new", 3600, true },
+        KeepCase { "NewFileOfASaveAtWorkKept", 0600, false, 022, true, 0600, Beside::file, "globalconfig.xml.c0ffee.new", 0, false },
+        KeepCase { "OtherNameKept", 0600, false, 022, true, 0600, Beside::file, "globalconfig.xml.notes.new", 3600, false },
+        KeepCase { "FreshOtherNameKept", 0600, false, 022, true, 0600, Beside::file, "globalconfig.xml.new", 0, false },
+        KeepCase { "OtherFilesLeftoverKept", 0600, false, 022, true, 0600, Beside::file, "globalconfig.xmlx.ab12.new", 3600, false },
+        KeepCase { "UpperCaseDigitsKept", 0600, false, 022, true, 0600, Beside::file, "globalconfig.xml.AB12.new", 3600, false },
+        KeepCase { "SeventeenDigitsKept", 0600, false, 022, true, 0600, Beside::file, "globalconfig.xml.1f3a9c0d2e4b5a678.new", 3600, false },
+        KeepCase { "LinkNamedAsLeftoverKept", 0600, false, 022, true, 0600, Beside::link, "globalconfig.xml.ab12.new", 3600, false },
+        KeepCase { "FolderNamedAsLeftoverKept", 0600, false, 022, true, 0600, Beside::folder, "globalconfig.xml.ab12.new", 3600, false }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });

@@ -1,7 +1,15 @@
 #include "TestHelpers.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h> // environ
 
 namespace testing_support
 {
@@ -47,6 +55,53 @@ bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilli
     }
 
     return true;
+}
+
+int runCurrentTestInChildProcess (const EnvironmentSettings& settings)
+{
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+
+    if (test == nullptr)
+        return -1;
+
+    std::vector<std::string> variables;
+
+    for (auto** entry = environ; *entry != nullptr; ++entry)
+    {
+        const std::string variable (*entry);
+        const auto name = variable.substr (0, variable.find ('='));
+        const auto changed = std::any_of (settings.begin(), settings.end(), [&] (const auto& s) { return s.first == name; });
+
+        if (! changed)
+            variables.push_back (variable);
+    }
+
+    for (const auto& setting : settings)
+        if (setting.second.has_value())
+            variables.push_back (setting.first + "=" + *setting.second);
+
+    std::string program ("/proc/self/exe");
+    std::string filter = std::string ("--gtest_filter=") + test->test_suite_name() + "." + test->name();
+    char* arguments[] = { program.data(), filter.data(), nullptr };
+    std::vector<char*> environment;
+
+    for (auto& variable : variables)
+        environment.push_back (variable.data());
+
+    environment.push_back (nullptr);
+
+    pid_t child = 0;
+
+    if (::posix_spawn (&child, program.c_str(), nullptr, nullptr, arguments, environment.data()) != 0)
+        return -1;
+
+    int status = 0;
+
+    while (::waitpid (child, &status, 0) < 0)
+        if (errno != EINTR)
+            return -1;
+
+    return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
 }
 
 juce::StringArray listFolder (const juce::File& folder)

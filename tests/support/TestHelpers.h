@@ -3,6 +3,10 @@
 #include <juce_events/juce_events.h>
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -24,6 +28,15 @@ bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilli
 
 /** Every name in the folder, hidden ones included, sorted. */
 juce::StringArray listFolder (const juce::File& folder);
+
+/** Settings of environment variables for a child process; nothing unsets the variable. */
+using EnvironmentSettings = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+/** Runs the current test again in a new process of this program, with this process's
+    environment changed by the settings, and waits for it; returns its exit status (0 when the
+    test passed), or -1 when it could not be run. Its output goes to this process's. For what
+    a process reads only once, such as the locale environment. */
+int runCurrentTestInChildProcess (const EnvironmentSettings& settings);
 
 /** Lowers the whole process's file-size limit (RLIMIT_FSIZE, no privilege needed) for its
     life, so that a write stops part way as on a full disk. SIGXFSZ is ignored meanwhile:

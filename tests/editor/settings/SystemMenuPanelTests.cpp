@@ -5,6 +5,8 @@
 
 #include <regex>
 
+#include <sys/stat.h>
+
 using namespace editor_testing;
 using namespace settings_testing;
 
@@ -174,9 +176,11 @@ TEST (SystemMenuPanel, SettingsFileLeftAloneIsShownAndTheBoxDisabled)
     EXPECT_EQ (panel.getStatusLabel().getBounds(), juce::Rectangle<int> (180, updateTop - 6, 208, 48));
     EXPECT_EQ (panel.getContentHeight(), updateTop + 30 + 24);
 
-    // Whatever the box gets, the file stays as the user wrote it.
+    // Whatever the box gets, the file stays as the user wrote it, and the choice is taken back.
+    panel.getAutoCheckBox().setToggleState (false, juce::dontSendNotification);
     panel.buttonClicked (&panel.getAutoCheckBox());
     EXPECT_TRUE (autoUpdateCheckEnabled);
+    EXPECT_TRUE (panel.getAutoCheckBox().getToggleState()) << "not shown as taken";
     EXPECT_EQ (folder.settingsFile.loadFileAsString(), userFile);
 }
 
@@ -240,6 +244,53 @@ TEST (SystemMenuPanel, ChoiceThatCannotBeSavedIsTakenBackAndShown)
     EXPECT_EQ (folder.savedFlag(), false);
     EXPECT_EQ (panel.getContentHeight(), 396);
     EXPECT_EQ (panel.getUpdateButton().getBounds(), juce::Rectangle<int> (8, 342, 160, 30));
+}
+
+// A settings file the user made read-only keeps what it holds and its permissions, even for a
+// process that could write it anyway (root); the choice is not taken, and the panel says why.
+TEST (SystemMenuPanel, ReadOnlySettingsFileKeepsItsContentAndTheChoiceIsTakenBack)
+{
+    ScopedInterfaceTexts texts ("en");
+    ScopedAutoUpdateFlag restore;
+    const ScopedSettingsFolder folder;
+    const juce::String userFile ("<NorlixLinvero><AutoUpdateCheck enabled=\"1\"/></NorlixLinvero>");
+    ASSERT_TRUE (folder.settingsFile.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (folder.settingsFile.replaceWithText (userFile));
+    const auto path = folder.settingsFile.getFullPathName();
+    ASSERT_EQ (::chmod (path.toRawUTF8(), 0444), 0);
+
+    loadGlobalConfig (folder.settingsFile);
+    ASSERT_TRUE (autoUpdateCheckEnabled) << "a read-only file is read";
+    SystemMenuPanel panel (folder.settingsFile);
+    panel.setSize (400, 10);
+    auto& box = panel.getAutoCheckBox();
+    auto& line = panel.getSettingsFileLabel();
+    EXPECT_FALSE (line.isVisible());
+    EXPECT_TRUE (box.isEnabled());
+
+    box.setToggleState (false, juce::dontSendNotification);
+    panel.buttonClicked (&box);
+
+    EXPECT_TRUE (autoUpdateCheckEnabled);
+    EXPECT_TRUE (box.getToggleState()) << "not shown as taken";
+    EXPECT_TRUE (box.isEnabled()) << "the user may allow writing and click again";
+    EXPECT_EQ (folder.settingsFile.loadFileAsString(), userFile);
+    struct stat info {};
+    EXPECT_EQ (::stat (path.toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 07777, 0444u) << "still read-only";
+    EXPECT_TRUE (line.isVisible());
+    EXPECT_EQ (line.getText(), "This choice could not be saved in the settings file:\n"
+                                   + folder.settingsFile.getFullPathName() + "\nIt is read-only");
+
+    // Once the user allows writing, the same click is saved and the line goes.
+    ASSERT_EQ (::chmod (path.toRawUTF8(), 0644), 0);
+    box.setToggleState (false, juce::dontSendNotification);
+    panel.buttonClicked (&box);
+
+    EXPECT_FALSE (autoUpdateCheckEnabled);
+    EXPECT_FALSE (box.getToggleState());
+    EXPECT_FALSE (line.isVisible());
+    EXPECT_EQ (folder.savedFlag(), false);
 }
 
 TEST (SystemMenuPanel, ReleaseNotesPathUsesThePlatformSeparator)
