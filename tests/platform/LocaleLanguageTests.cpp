@@ -1,9 +1,11 @@
 #include "platform/LocaleLanguage.h"
 #include "platform/Platform.h"
+#include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -65,14 +67,48 @@ TEST_P (LocaleEnvironment, GivesJuceStyleLanguageNames)
 INSTANTIATE_TEST_SUITE_P (Table, LocaleEnvironment, ::testing::ValuesIn (environmentCases),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
-// This program's own environment, read the same way, is what the plug-in uses.
-TEST (PlatformLanguage, FollowsTheProcessEnvironment)
-{
-    const auto expected = LocaleLanguage::fromEnvironment (std::getenv ("LC_ALL"), std::getenv ("LC_MESSAGES"), std::getenv ("LANG"));
+// What the plug-in uses: the process's own environment, read once, so each row runs in a
+// process of its own.
+const EnvironmentCase processCases[] = {
+    { "LcAll", "de_DE.UTF-8", "en_GB.UTF-8", "en_US.UTF-8", "de-DE", "de" },
+    { "LcMessages", nullptr, "de_AT.UTF-8@euro", "en_US.UTF-8", "de-AT", "de" },
+    { "LangUnderEmptyOnes", "", "", "de_CH.UTF-8", "de-CH", "de" },
+    { "CLocale", nullptr, nullptr, "C", "en", "en" },
+};
 
-    EXPECT_EQ (platform::getDisplayLanguage(), expected.getDisplayLanguage());
-    EXPECT_EQ (platform::getUserLanguage(), expected.getUserLanguage());
+const char* const processRowVariable = "LINVERO_TEST_LOCALE_ROW";
+
+std::optional<std::string> settingOf (const char* value)
+{
+    return value != nullptr ? std::optional<std::string> (value) : std::nullopt;
 }
+
+class PlatformLanguageOfProcess : public ::testing::TestWithParam<EnvironmentCase>
+{
+};
+
+TEST_P (PlatformLanguageOfProcess, FollowsTheEnvironment)
+{
+    const auto& c = GetParam();
+    const auto* row = std::getenv (processRowVariable);
+
+    if (row == nullptr)
+    {
+        EXPECT_EQ (testing_support::runCurrentTestInChildProcess ({ { processRowVariable, c.name },
+                                                                   { "LC_ALL", settingOf (c.lcAll) },
+                                                                   { "LC_MESSAGES", settingOf (c.lcMessages) },
+                                                                   { "LANG", settingOf (c.lang) } }),
+                   0);
+        return;
+    }
+
+    ASSERT_EQ (std::string (row), c.name);
+    EXPECT_EQ (platform::getDisplayLanguage(), c.displayLanguage);
+    EXPECT_EQ (platform::getUserLanguage(), c.userLanguage);
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, PlatformLanguageOfProcess, ::testing::ValuesIn (processCases),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 TEST (PlatformLanguage, IsReadOncePerProcess)
 {
