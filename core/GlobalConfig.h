@@ -104,8 +104,9 @@ void loadGlobalConfig (const juce::File& settingsFile);
     A file that holds no document (empty, not XML, or XML that does not parse although nothing
     in it was refused) is replaced by a fresh document; a symbolic link is written through to
     its target, and the new file keeps the old one's permission bits. A file the user made
-    read-only (platform::isReadOnlyFile) is not written. Anything that cannot be read (a folder, a device, a FIFO, a dangling link, a file
-    without read permission, a refused file) is left alone, and so is a file whose
+    read-only (platform::isReadOnlyFile) is not written: the choice is not saved. Anything that
+    cannot be read (a folder, a device, a FIFO, a dangling link, a file without read
+    permission, a refused file) is left alone, and so is a file whose
     new text would be larger than maxGlobalConfigFileSize. The file is replaced only once the
     new content has been written completely and flushed; a write that fails (a full disk)
     leaves the old file as it was.
