@@ -294,6 +294,55 @@ TEST_P (DeliverableState, ChunkOverTheSizeLimitLeavesTheSettings)
     }
 }
 
+// A chunk taken is saved in a form that is taken again: a mapping of empty entries saves a 0 for
+// each, and the largest one taken saves as a chunk of exactly 1 MiB (177 bytes of the written form
+// around 524 200 zeros and their commas), which another instance takes and saves the same. One more
+// entry would save beyond the limit: that chunk is refused and leaves the settings.
+TEST_P (DeliverableState, LargestMappingTakenSavesAsAChunkTakenAgain)
+{
+    constexpr int sizeLimit = 1024 * 1024;
+    constexpr int largestNumEntries = 524200;
+    const SettingsValues kept { "1,0,2,3,4,5", "1", "1", "0" };
+
+    for (const auto numEntries : { largestNumEntries, largestNumEntries + 1 })
+    {
+        SCOPED_TRACE (std::to_string (numEntries) + " empty entries");
+        auto instance = createInstance();
+        ASSERT_NE (instance, nullptr);
+
+        const auto projectState = wrapForHost (GetParam(), plugin_state::makeProcessorChunk (chunkTextFor (kept)));
+        instance->setStateInformation (projectState.getData(), (int) projectState.getSize());
+
+        const auto offered = plugin_state::makeProcessorChunk ("<root><ChannelMapping>" + juce::String::repeatedString (",", numEntries - 1)
+                                                               + "</ChannelMapping><DawResetOnStop>0</DawResetOnStop>"
+                                                                 "<VespinConnected>1</VespinConnected></root>");
+        const auto offeredState = wrapForHost (GetParam(), offered);
+        instance->setStateInformation (offeredState.getData(), (int) offeredState.getSize());
+
+        const auto hostState = getHostState (*instance);
+        const auto saved = processorChunkIn (GetParam(), unwrapFromHost (GetParam(), hostState));
+        HostedDeliverable::destroyInstance (std::move (instance));
+
+        if (numEntries > largestNumEntries)
+        {
+            EXPECT_TRUE (saved == plugin_state::makeProcessorChunk (chunkTextFor (kept))) << "saved " << saved.getSize() << " bytes";
+            continue;
+        }
+
+        const auto zeros = "0" + juce::String::repeatedString (",0", numEntries - 1);
+        const auto expected = plugin_state::makeProcessorChunk (chunkTextFor ({ zeros.toRawUTF8(), "1", "0", "1" }));
+        ASSERT_EQ (expected.getSize(), (size_t) sizeLimit);
+        EXPECT_TRUE (saved == expected) << "saved " << saved.getSize() << " bytes";
+
+        auto another = createInstance();
+        ASSERT_NE (another, nullptr);
+        another->setStateInformation (hostState.getData(), (int) hostState.getSize());
+        const auto savedAgain = processorChunkIn (GetParam(), unwrapFromHost (GetParam(), getHostState (*another)));
+        EXPECT_TRUE (savedAgain == expected) << "saved again " << savedAgain.getSize() << " bytes";
+        HostedDeliverable::destroyInstance (std::move (another));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (Deliverables, DeliverableState,
                           testing::Values (HostedDeliverable::Format::vst2, HostedDeliverable::Format::vst3),
                           [] (const testing::TestParamInfo<HostedDeliverable::Format>& info)
