@@ -1,9 +1,12 @@
 // The plug-in's state as a host saves and restores it through each deliverable.
 
+#include "HostWindow.h"
 #include "HostedDeliverable.h"
 #include "HostedInstanceTest.h"
 #include "PluginStateBytes.h"
 #include "Vst2Interface.h"
+
+#include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -836,6 +839,45 @@ TEST_P (DeliverableVst2OwnChunk, HandedBackRestoresItsState)
 INSTANTIATE_TEST_SUITE_P (Vst2, DeliverableVst2OwnChunk,
                           testing::Values (ChunkKind { "Bank", 0 }, ChunkKind { "Program", 1 }),
                           [] (const testing::TestParamInfo<ChunkKind>& info) { return std::string (info.param.name); });
+
+// A host may read the chunk of its last effGetChunk later, as a background save does, and may
+// hand it back and read it again. While an editor is open the wrapper's housekeeping timer runs
+// (four times a second, driven by the editor's idle calls); it must leave the chunk alone.
+using DeliverableVst2ChunkWithEditor = Vst2ChunkTest;
+
+TEST_F (DeliverableVst2ChunkWithEditor, StaysAsGivenUntilTheNextGetChunk)
+{
+    auto first = plugin_state::makeProcessorChunk (chunkTextFor (componentValues));
+    setChunk (0, (juce::pointer_sized_int) first.getSize(), first.getData());
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    HostWindow window;
+    window.attach (*editor);
+    testing_support::pumpMessages (200);
+
+    const auto [own, size] = getChunk (0);
+    ASSERT_EQ (size, first.getSize());
+    const juce::MemoryBlock given (own, size);
+    ASSERT_TRUE (given == first);
+
+    // Well past the 2 s after which JUCE's timer freed the chunk.
+    for (int i = 0; i < 30; ++i)
+    {
+        dispatch (Vst2::effEditIdle, 0, 0, nullptr);
+        testing_support::pumpMessages (100);
+    }
+
+    EXPECT_TRUE (juce::MemoryBlock (own, size) == given) << "the chunk changed while the editor was open";
+
+    setChunk (0, (juce::pointer_sized_int) size, own);
+    EXPECT_TRUE (juce::MemoryBlock (own, size) == given) << "the chunk changed when it was handed back";
+    EXPECT_EQ (currentText(), chunkTextFor (componentValues));
+
+    window.detach();
+    editor.reset();
+    testing_support::pumpMessages (100);
+}
 
 struct ChunkSizeCase
 {
