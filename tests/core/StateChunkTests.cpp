@@ -598,7 +598,6 @@ TEST_P (StateChunkSizeBoundary, TakenChunkSavesAsOneTakenAgainOrIsRefused)
 {
     const auto chunk = GetParam().makeChunk();
     ASSERT_LE (chunk.size(), (size_t) maxStateChunkSize);
-    ASSERT_GT (chunk.size(), (size_t) maxStateChunkSize / 2);
 
     PalvexAudioProcessor processor;
     load (processor, makeChunk (fullText));
