@@ -635,3 +635,32 @@ TEST_P (StateChunkSizeBoundary, TakenChunkSavesAsOneTakenAgainOrIsRefused)
 
 INSTANTIATE_TEST_SUITE_P (Chunks, StateChunkSizeBoundary, ::testing::ValuesIn (boundaryCases),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+/** The check foresees exactly what the processor writes after the load, whatever the chunk held. */
+TEST (StateChunk, WrittenFormAfterALoadIsForeseenExactly)
+{
+    const std::wstring texts[] = { L"<root><ChannelMapping>5,4,3,2,1,0</ChannelMapping><DawFollowTransport>1</DawFollowTransport>"
+                                   L"<DawResetOnStop>1</DawResetOnStop><VespinConnected>1</VespinConnected></root>",
+                                   L"<r><ChannelMapping> 007,,-3,x,99999999999</ChannelMapping><VespinConnected>2</VespinConnected></r>",
+                                   L"<root><ChannelMapping></ChannelMapping><DawResetOnStop>1</DawResetOnStop></root>",
+                                   L"<root><DawFollowTransport><b/></DawFollowTransport></root>",
+                                   L"not xml" };
+
+    for (const auto& text : texts)
+    {
+        SCOPED_TRACE (juce::String (text.c_str()));
+        PalvexAudioProcessor processor;
+        processor.channelMapping.setValues ({ 3, 2 });
+        processor.dawFollowTransport.setValue (true);
+
+        const auto source = parseWideXml (text);
+        WideXmlNode foreseen (nullptr, false, L"root");
+        processor.saveAllAsLoaded (foreseen, source.get());
+
+        processor.loadAll (source.get());
+        WideXmlNode written (nullptr, false, L"root");
+        processor.saveAll (written);
+
+        EXPECT_EQ (xmlToString (foreseen), xmlToString (written));
+    }
+}
