@@ -1,8 +1,8 @@
 # JUCE's VST2 wrapper frees the chunk it last gave the host (effGetChunk) before it
 # reads the chunk the host hands it (effSetChunk), which may be that very chunk, and
 # about 2 s after giving it while an editor is open (its housekeeping timer), while the
-# host may still read it; it truncates the host's size to 32 bits; it writes a pin's labels one byte past
-# their arrays (label[64], shortLabel[8]), the short one past the end of the
+# host may still read it; it truncates the host's size to 32 bits; it writes a pin's
+# labels one byte past their arrays (label[64], shortLabel[8]), the short one past the end of the
 # VstPinProperties struct of an fst-based host; it makes the temporary channels for outputs
 # a host leaves out or shares on the audio thread, sized by the block size of that moment,
 # and writes past them when the host raises the size while resumed or sends longer blocks.
