@@ -93,16 +93,20 @@ std::string makeChunk (const std::string& text)
 const std::string flags = "<DawFollowTransport>1</DawFollowTransport><DawResetOnStop>1</DawResetOnStop>"
                           "<VespinConnected>0</VespinConnected></root>\n";
 
+std::string normalStateChunk();
+
 /** A valid state of exactly maxStateChunkSize bytes whose mapping lists channel after channel
-    (two bytes an entry): the largest text the reader takes in one element. */
+    (two bytes an entry), as many as the processor's own saved form of them still holds within
+    maxStateChunkSize: the largest text the reader takes in one element. */
 std::string longMappingChunk()
 {
     const std::string head = "<root><ChannelMapping>0";
     const std::string tail = "</ChannelMapping>" + flags;
     std::string text = head;
     const auto textSize = (size_t) maxStateChunkSize - 9;
+    const auto savedMappingRoom = (size_t) maxStateChunkSize - (normalStateChunk().size() - std::string ("0,1,2,3,4,5").size());
 
-    for (int entry = 1; text.size() + tail.size() + 2 <= textSize; ++entry)
+    for (int entry = 1; text.size() + tail.size() + 2 <= textSize && text.size() - head.size() + 3 <= savedMappingRoom; ++entry)
         text += "," + std::to_string (entry % 6);
 
     text.append (textSize - tail.size() - text.size(), ' ');

@@ -29,6 +29,8 @@ public:
     virtual void save (WideXmlNode& node) = 0;
     /** Reads the value from that child element (node may be null) and commits it. */
     virtual void load (const WideXmlNode* node) = 0;
+    /** Adds to node the element that save would add after load (source); changes nothing. */
+    virtual void saveAsLoaded (WideXmlNode& node, const WideXmlNode* source) = 0;
     /** Committed copy := current value. */
     virtual void commit() = 0;
     /** Current value := committed copy, with notification. */

@@ -41,6 +41,13 @@ void BoolAttribute::load (const WideXmlNode* node)
     committedValue = getValue();
 }
 
+void BoolAttribute::saveAsLoaded (WideXmlNode& node, const WideXmlNode* source)
+{
+    const juce::ScopedReadLock sl (lock);
+    const auto text = getChildText (source, identifier, getValue() ? L"1" : L"0");
+    addTextChild (node, identifier, text == L"1" ? L"1" : L"0");
+}
+
 void BoolAttribute::commit()
 {
     committedValue = getValue();

@@ -21,6 +21,13 @@ void Data::loadAll (const WideXmlNode* node)
             attribute->load (node);
 }
 
+void Data::saveAllAsLoaded (WideXmlNode& node, const WideXmlNode* source)
+{
+    for (auto& reference : attributes)
+        if (auto* attribute = reference.get())
+            attribute->saveAsLoaded (node, source);
+}
+
 void Data::addObserverToAll (const juce::WeakReference<AttributeObserver>& observer)
 {
     for (auto& reference : attributes)

@@ -21,6 +21,8 @@ public:
     virtual void saveAll (WideXmlNode& node);
     /** Loads every attribute from node (which may be null), in observe order. */
     virtual void loadAll (const WideXmlNode* node);
+    /** Saves into node what saveAll would save after loadAll (source), changing nothing. */
+    virtual void saveAllAsLoaded (WideXmlNode& node, const WideXmlNode* source);
 
     virtual void addObserverToAll (const juce::WeakReference<AttributeObserver>& observer);
     virtual void removeObserverFromAll (const juce::WeakReference<AttributeObserver>& observer);

@@ -34,6 +34,20 @@ void IntListAttribute::load (const WideXmlNode* node)
     commit();
 }
 
+void IntListAttribute::saveAsLoaded (WideXmlNode& node, const WideXmlNode* source)
+{
+    const auto text = getChildTextOrEmpty (source, identifier);
+
+    if (! text.empty())
+    {
+        addTextChild (node, identifier, intListToText (textToIntList (text)));
+        return;
+    }
+
+    const juce::ScopedReadLock sl (lock);
+    addTextChild (node, identifier, intListToText (*this));
+}
+
 void IntListAttribute::commit()
 {
     committed = *this;

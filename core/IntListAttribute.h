@@ -28,6 +28,7 @@ public:
     std::wstring toText() override;
     void save (WideXmlNode& node) override;
     void load (const WideXmlNode* node) override;
+    void saveAsLoaded (WideXmlNode& node, const WideXmlNode* source) override;
     void commit() override;
     void revert() override;
 

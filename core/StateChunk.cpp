@@ -24,6 +24,14 @@ std::wstring decodeChunkText (const char* text, size_t numBytes)
     WideCharPointer (wide.data()).writeAll (source);
     return wide;
 }
+
+/** The size of the chunk that writeStateChunk would write after the data loaded source. */
+size_t getChunkSizeAfterLoading (Data& data, const WideXmlNode* source)
+{
+    WideXmlNode root (nullptr, false, L"root");
+    data.saveAllAsLoaded (root, source);
+    return xmlToString (root).getNumBytesAsUTF8() + 9;
+}
 } // namespace
 
 void writeStateChunk (Data& data, juce::MemoryBlock& destination)
@@ -62,6 +70,12 @@ bool readStateChunk (Data& data, const void* bytes, int size)
 
     const auto available = juce::jmin (length, size - 8);
     auto root = parseWideXml (decodeChunkText (chunk + 8, (size_t) available));
+
+    // The written form (indents, line ends, every attribute, a 0 for each empty list entry) can
+    // be larger than the chunk read: what is taken must save as a chunk that is taken again.
+    if (getChunkSizeAfterLoading (data, root.get()) > (size_t) maxStateChunkSize)
+        return false;
+
     data.loadAll (root.get());
     return true;
 }

@@ -25,5 +25,6 @@ void writeStateChunk (Data& data, juce::MemoryBlock& destination);
 
 /** Loads the data's attributes from a chunk. Returns false, touching nothing, when the
     chunk is 8 bytes or shorter or larger than maxStateChunkSize, has another magic or a
-    length that is not positive. */
+    length that is not positive, or when the chunk writeStateChunk would write after loading
+    it is larger than maxStateChunkSize; so every chunk taken saves as one that is taken again. */
 bool readStateChunk (Data& data, const void* bytes, int size);

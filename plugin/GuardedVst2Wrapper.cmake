@@ -1,7 +1,8 @@
 # JUCE's VST2 wrapper frees the chunk it last gave the host (effGetChunk) before it
 # reads the chunk the host hands it (effSetChunk), which may be that very chunk, and
-# truncates the host's size to 32 bits; it writes a pin's labels one byte past
-# their arrays (label[64], shortLabel[8]), the short one past the end of the
+# about 2 s after giving it while an editor is open (its housekeeping timer), while the
+# host may still read it; it truncates the host's size to 32 bits; it writes a pin's
+# labels one byte past their arrays (label[64], shortLabel[8]), the short one past the end of the
 # VstPinProperties struct of an fst-based host; it makes the temporary channels for outputs
 # a host leaves out or shares on the audio thread, sized by the block size of that moment,
 # and writes past them when the host raises the size while resumed or sends longer blocks.
@@ -20,7 +21,8 @@ function(_linvero_guard_vst2_wrapper)
             int32 byteSize = (args.value > 0 && args.value <= std::numeric_limits<int32>::max()) ? (int32) args.value : 0;
 ]=] "handleSetData's size")
 
-    # handleSetData: the chunk of the last effGetChunk, which the host may hand back, is freed after the read.
+    # handleSetData: the chunk of the last effGetChunk, which the host may hand back and read again,
+    # is kept (JUCE freed it before reading the host's chunk); the next effGetChunk or effClose frees it.
     _linvero_replace_once(text [=[
             {
                 const ScopedLock lock (stateInformationLock);
@@ -31,17 +33,25 @@ function(_linvero_guard_vst2_wrapper)
 
             if (byteSize > 0 && data != nullptr)
 ]=] [=[
-            MemoryBlock previousChunk;
-
-            {
-                const ScopedLock lock (stateInformationLock);
-
-                previousChunk.swapWith (chunkMemory);
-                chunkMemoryTime = 0;
-            }
-
             if (byteSize > 0 && data != nullptr)
 ]=] "handleSetData's release of the chunk memory")
+
+    # timerCallback: the chunk of the last effGetChunk is no longer freed once it is 2 s old (the
+    # timer runs while an editor is open); a host may read it later, as a background save does.
+    _linvero_replace_once(text [=[
+        {
+            ScopedLock lock (stateInformationLock);
+
+            if (chunkMemoryTime > 0
+                 && chunkMemoryTime < juce::Time::getApproximateMillisecondCounter() - 2000
+                 && ! recursionCheck)
+            {
+                chunkMemory.reset();
+                chunkMemoryTime = 0;
+            }
+        }
+
+]=] "" "timerCallback's release of the chunk memory")
 
     # getPinProperties: each label with its terminating zero fits in its array.
     _linvero_replace_once(text [=[

@@ -398,6 +398,8 @@ function(_linvero_guard_vst3_wrapper)
 
     # getState: every byte written, in as many writes as the stream takes them in (a write may
     # take fewer bytes than asked and still answer kResultOk); kResultFalse when it stops taking them.
+    # The count is optional for the stream too: a kResultOk that leaves it untouched took every byte,
+    # as JUCE, which passed no count, assumed for every write.
     _linvero_replace_once(text [=[
    #if JUCE_VST3_CAN_REPLACE_VST2
     static tresult writeVST2Header (IBStream* state, bool bypassed)
@@ -409,15 +411,23 @@ function(_linvero_guard_vst3_wrapper)
         };
 ]=] [=[
     // kResultFalse for a write that fails, takes nothing or reports a count outside what was asked.
+    // A count the stream leaves as it was (a value no stream reports) means every byte was taken.
     static tresult writeWhole (IBStream* state, const void* data, Steinberg::int32 numBytes)
     {
+        constexpr auto countNotFilled = std::numeric_limits<Steinberg::int32>::min();
         auto* bytes = static_cast<char*> (const_cast<void*> (data));
 
         while (numBytes > 0)
         {
-            Steinberg::int32 numTaken = 0;
+            Steinberg::int32 numTaken = countNotFilled;
 
-            if (state->write (bytes, numBytes, &numTaken) != kResultOk || numTaken <= 0 || numTaken > numBytes)
+            if (state->write (bytes, numBytes, &numTaken) != kResultOk)
+                return kResultFalse;
+
+            if (numTaken == countNotFilled)
+                numTaken = numBytes;
+
+            if (numTaken <= 0 || numTaken > numBytes)
                 return kResultFalse;
 
             bytes += numTaken;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <optional>
 #include <random>
 
@@ -520,4 +521,146 @@ TEST (StateChunk, ReadReportsWhetherTheChunkWasTaken)
     EXPECT_FALSE (readStateChunk (processor, nullptr, 100));
     EXPECT_FALSE (readStateChunk (processor, good.getData(), 8));
     EXPECT_TRUE (readStateChunk (processor, good.getData(), 9));
+}
+
+//==============================================================================
+// A chunk is taken only when the chunk the processor then writes is taken again: the written form
+// adds indents, line ends, every element and a 0 for each empty list entry, so it can outgrow the
+// chunk read. Around the largest chunks taken, compact ones and mappings of empty entries.
+namespace
+{
+/** The bytes of the written form around the mapping's text: 177. */
+size_t writtenSizeWithoutMapping()
+{
+    return std::strlen (newInstanceText) + 9 - std::strlen ("0,1,2,3,4,5");
+}
+
+/** The mapping's saved text that makes the written chunk exactly maxStateChunkSize: 1 048 399 bytes. */
+size_t largestSavedMappingSize() { return (size_t) maxStateChunkSize - writtenSizeWithoutMapping(); }
+
+/** n entries of "1": 2n - 1 bytes. */
+std::string ones (size_t n)
+{
+    std::string text ("1");
+
+    for (size_t i = 1; i < n; ++i)
+        text += ",1";
+
+    return text;
+}
+
+/** A chunk without indents or line ends, chunkSize bytes: the mapping, spaces after its last
+    entry (they do not change it), then the three flags on. */
+std::string compactChunk (const std::string& mapping, int chunkSize)
+{
+    const std::string head = "<root><ChannelMapping>", tail = "</ChannelMapping><DawFollowTransport>1</DawFollowTransport>"
+                                                              "<DawResetOnStop>1</DawResetOnStop><VespinConnected>1</VespinConnected></root>";
+    return bytesOf (makeChunk (head + mapping + std::string ((size_t) chunkSize - 9 - head.size() - mapping.size() - tail.size(), ' ') + tail));
+}
+
+/** A chunk of the mapping alone. */
+std::string mappingChunk (const std::string& mapping)
+{
+    return bytesOf (makeChunk ("<root><ChannelMapping>" + mapping + "</ChannelMapping></root>"));
+}
+
+/** A mapping of numEntries empty entries and nothing else: numEntries - 1 commas. */
+std::string emptyEntriesChunk (size_t numEntries) { return mappingChunk (std::string (numEntries - 1, ',')); }
+
+struct BoundaryCase
+{
+    const char* name;
+    std::string (*makeChunk)();
+    bool taken;
+};
+
+void PrintTo (const BoundaryCase& c, std::ostream* os) { *os << c.name; }
+
+const BoundaryCase boundaryCases[] = {
+    // A chunk of the size limit whose mapping of 524 200 entries saves as exactly maxStateChunkSize.
+    { "LargestCompactChunk", [] { return compactChunk (ones ((largestSavedMappingSize() + 1) / 2), maxStateChunkSize); }, true },
+    // The same size, the last entry one digit longer: the saved chunk would be one byte over.
+    { "CompactChunkSavedOneByteOver", [] { return compactChunk (ones ((largestSavedMappingSize() + 1) / 2) + "1", maxStateChunkSize); }, false },
+    // A chunk of exactly the size limit that holds the mapping alone: 524 261 entries.
+    { "MappingAloneOfTheSizeLimit", [] { return mappingChunk (ones (((size_t) maxStateChunkSize - mappingChunk ({}).size() + 1) / 2)); }, false },
+    // 524 199 commas save as 524 200 zeros and their commas: exactly maxStateChunkSize.
+    { "LargestMappingOfEmptyEntries", [] { return emptyEntriesChunk ((largestSavedMappingSize() + 1) / 2); }, true },
+    { "MappingOfEmptyEntriesOneOver", [] { return emptyEntriesChunk ((largestSavedMappingSize() + 1) / 2 + 1); }, false },
+    { "MappingOf600000EmptyEntries", [] { return emptyEntriesChunk (600000); }, false },
+};
+
+class StateChunkSizeBoundary : public ::testing::TestWithParam<BoundaryCase>
+{
+};
+} // namespace
+
+TEST_P (StateChunkSizeBoundary, TakenChunkSavesAsOneTakenAgainOrIsRefused)
+{
+    const auto chunk = GetParam().makeChunk();
+    ASSERT_LE (chunk.size(), (size_t) maxStateChunkSize);
+
+    PalvexAudioProcessor processor;
+    load (processor, makeChunk (fullText));
+    processor.dawResetOnStop.setValue (false);
+    const auto before = Values::of (processor);
+
+    const auto taken = processor.loadState (chunk.data(), (int) chunk.size());
+    ASSERT_EQ (taken, GetParam().taken);
+
+    if (! taken)
+    {
+        EXPECT_TRUE (Values::of (processor) == before);
+        EXPECT_TRUE (processor.dawResetOnStop.getCommittedValue()) << "no load, so no commit";
+        EXPECT_EQ (processor.channelMapping.getCommittedValues(), (std::vector<int> { 5, 4, 3, 2, 1, 0 }));
+        EXPECT_TRUE (processor.isRoutingRestorePending()) << "the pending restore is left as it was";
+        return;
+    }
+
+    const auto loaded = Values::of (processor);
+    EXPECT_TRUE (allCommitted (processor));
+    EXPECT_EQ (loaded.mapping.size(), (largestSavedMappingSize() + 1) / 2);
+
+    juce::MemoryBlock written;
+    processor.getStateInformation (written);
+    EXPECT_EQ (written.getSize(), (size_t) maxStateChunkSize);
+
+    PalvexAudioProcessor reader;
+    ASSERT_TRUE (reader.loadState (written.getData(), (int) written.getSize()));
+    EXPECT_TRUE (Values::of (reader) == loaded);
+
+    juce::MemoryBlock writtenAgain;
+    reader.getStateInformation (writtenAgain);
+    EXPECT_TRUE (writtenAgain == written);
+}
+
+INSTANTIATE_TEST_SUITE_P (Chunks, StateChunkSizeBoundary, ::testing::ValuesIn (boundaryCases),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+/** The check foresees exactly what the processor writes after the load, whatever the chunk held. */
+TEST (StateChunk, WrittenFormAfterALoadIsForeseenExactly)
+{
+    const std::wstring texts[] = { L"<root><ChannelMapping>5,4,3,2,1,0</ChannelMapping><DawFollowTransport>1</DawFollowTransport>"
+                                   L"<DawResetOnStop>1</DawResetOnStop><VespinConnected>1</VespinConnected></root>",
+                                   L"<r><ChannelMapping> 007,,-3,x,99999999999</ChannelMapping><VespinConnected>2</VespinConnected></r>",
+                                   L"<root><ChannelMapping></ChannelMapping><DawResetOnStop>1</DawResetOnStop></root>",
+                                   L"<root><DawFollowTransport><b/></DawFollowTransport></root>",
+                                   L"not xml" };
+
+    for (const auto& text : texts)
+    {
+        SCOPED_TRACE (juce::String (text.c_str()));
+        PalvexAudioProcessor processor;
+        processor.channelMapping.setValues ({ 3, 2 });
+        processor.dawFollowTransport.setValue (true);
+
+        const auto source = parseWideXml (text);
+        WideXmlNode foreseen (nullptr, false, L"root");
+        processor.saveAllAsLoaded (foreseen, source.get());
+
+        processor.loadAll (source.get());
+        WideXmlNode written (nullptr, false, L"root");
+        processor.saveAll (written);
+
+        EXPECT_EQ (xmlToString (foreseen), xmlToString (written));
+    }
 }

@@ -1,9 +1,12 @@
 // The plug-in's state as a host saves and restores it through each deliverable.
 
+#include "HostWindow.h"
 #include "HostedDeliverable.h"
 #include "HostedInstanceTest.h"
 #include "PluginStateBytes.h"
 #include "Vst2Interface.h"
+
+#include "support/TestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -291,6 +294,55 @@ TEST_P (DeliverableState, ChunkOverTheSizeLimitLeavesTheSettings)
         EXPECT_EQ (saved.toBase64Encoding(), plugin_state::makeProcessorChunk (chunkTextFor (c.expected)).toBase64Encoding());
 
         HostedDeliverable::destroyInstance (std::move (instance));
+    }
+}
+
+// A chunk taken is saved in a form that is taken again: a mapping of empty entries saves a 0 for
+// each, and the largest one taken saves as a chunk of exactly 1 MiB (177 bytes of the written form
+// around 524 200 zeros and their commas), which another instance takes and saves the same. One more
+// entry would save beyond the limit: that chunk is refused and leaves the settings.
+TEST_P (DeliverableState, LargestMappingTakenSavesAsAChunkTakenAgain)
+{
+    constexpr int sizeLimit = 1024 * 1024;
+    constexpr int largestNumEntries = 524200;
+    const SettingsValues kept { "1,0,2,3,4,5", "1", "1", "0" };
+
+    for (const auto numEntries : { largestNumEntries, largestNumEntries + 1 })
+    {
+        SCOPED_TRACE (std::to_string (numEntries) + " empty entries");
+        auto instance = createInstance();
+        ASSERT_NE (instance, nullptr);
+
+        const auto projectState = wrapForHost (GetParam(), plugin_state::makeProcessorChunk (chunkTextFor (kept)));
+        instance->setStateInformation (projectState.getData(), (int) projectState.getSize());
+
+        const auto offered = plugin_state::makeProcessorChunk ("<root><ChannelMapping>" + juce::String::repeatedString (",", numEntries - 1)
+                                                               + "</ChannelMapping><DawResetOnStop>0</DawResetOnStop>"
+                                                                 "<VespinConnected>1</VespinConnected></root>");
+        const auto offeredState = wrapForHost (GetParam(), offered);
+        instance->setStateInformation (offeredState.getData(), (int) offeredState.getSize());
+
+        const auto hostState = getHostState (*instance);
+        const auto saved = processorChunkIn (GetParam(), unwrapFromHost (GetParam(), hostState));
+        HostedDeliverable::destroyInstance (std::move (instance));
+
+        if (numEntries > largestNumEntries)
+        {
+            EXPECT_TRUE (saved == plugin_state::makeProcessorChunk (chunkTextFor (kept))) << "saved " << saved.getSize() << " bytes";
+            continue;
+        }
+
+        const auto zeros = "0" + juce::String::repeatedString (",0", numEntries - 1);
+        const auto expected = plugin_state::makeProcessorChunk (chunkTextFor ({ zeros.toRawUTF8(), "1", "0", "1" }));
+        ASSERT_EQ (expected.getSize(), (size_t) sizeLimit);
+        EXPECT_TRUE (saved == expected) << "saved " << saved.getSize() << " bytes";
+
+        auto another = createInstance();
+        ASSERT_NE (another, nullptr);
+        another->setStateInformation (hostState.getData(), (int) hostState.getSize());
+        const auto savedAgain = processorChunkIn (GetParam(), unwrapFromHost (GetParam(), getHostState (*another)));
+        EXPECT_TRUE (savedAgain == expected) << "saved again " << savedAgain.getSize() << " bytes";
+        HostedDeliverable::destroyInstance (std::move (another));
     }
 }
 
@@ -787,6 +839,45 @@ TEST_P (DeliverableVst2OwnChunk, HandedBackRestoresItsState)
 INSTANTIATE_TEST_SUITE_P (Vst2, DeliverableVst2OwnChunk,
                           testing::Values (ChunkKind { "Bank", 0 }, ChunkKind { "Program", 1 }),
                           [] (const testing::TestParamInfo<ChunkKind>& info) { return std::string (info.param.name); });
+
+// A host may read the chunk of its last effGetChunk later, as a background save does, and may
+// hand it back and read it again. While an editor is open the wrapper's housekeeping timer runs
+// (four times a second, driven by the editor's idle calls); it must leave the chunk alone.
+using DeliverableVst2ChunkWithEditor = Vst2ChunkTest;
+
+TEST_F (DeliverableVst2ChunkWithEditor, StaysAsGivenUntilTheNextGetChunk)
+{
+    auto first = plugin_state::makeProcessorChunk (chunkTextFor (componentValues));
+    setChunk (0, (juce::pointer_sized_int) first.getSize(), first.getData());
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    HostWindow window;
+    window.attach (*editor);
+    testing_support::pumpMessages (200);
+
+    const auto [own, size] = getChunk (0);
+    ASSERT_EQ (size, first.getSize());
+    const juce::MemoryBlock given (own, size);
+    ASSERT_TRUE (given == first);
+
+    // Well past the 2 s after which JUCE's timer freed the chunk.
+    for (int i = 0; i < 30; ++i)
+    {
+        dispatch (Vst2::effEditIdle, 0, 0, nullptr);
+        testing_support::pumpMessages (100);
+    }
+
+    EXPECT_TRUE (juce::MemoryBlock (own, size) == given) << "the chunk changed while the editor was open";
+
+    setChunk (0, (juce::pointer_sized_int) size, own);
+    EXPECT_TRUE (juce::MemoryBlock (own, size) == given) << "the chunk changed when it was handed back";
+    EXPECT_EQ (currentText(), chunkTextFor (componentValues));
+
+    window.detach();
+    editor.reset();
+    testing_support::pumpMessages (100);
+}
 
 struct ChunkSizeCase
 {

@@ -112,7 +112,9 @@ public:
         none,
         takesNothing, // answers kResultOk and takes 0 bytes
         error, // answers kResultFalse and takes 0 bytes
-        countBeyondTheAsked // takes what was asked and reports a byte more
+        countBeyondTheAsked, // takes what was asked and reports a byte more
+        negativeCount, // takes what was asked and reports -1
+        countLeftUntouched // takes what was asked, answers kResultOk and never writes the count
     };
 
     WriteStream (int32 maxPieceToTake = 0, Fault faultToMake = Fault::none, int64 faultAfterBytes = 0)
@@ -158,8 +160,15 @@ public:
 
         written.write (buffer, (size_t) juce::jmax (0, numTaken));
 
-        if (numBytesWritten != nullptr)
-            *numBytesWritten = fault == Fault::countBeyondTheAsked && (int64) written.getDataSize() > faultAfter ? numBytes + 1 : numTaken;
+        if (numBytesWritten == nullptr || fault == Fault::countLeftUntouched)
+            return result;
+
+        if (fault == Fault::countBeyondTheAsked && (int64) written.getDataSize() > faultAfter)
+            *numBytesWritten = numBytes + 1;
+        else if (fault == Fault::negativeCount && (int64) written.getDataSize() > faultAfter)
+            *numBytesWritten = -1;
+        else
+            *numBytesWritten = numTaken;
 
         return result;
     }
@@ -489,6 +498,8 @@ const WriteCase writeCases[] = {
     { "TakesNothingAfter100BytesInPiecesOf64Bytes", 64, WriteStream::Fault::takesNothing, false },
     { "ErrorAfter100Bytes", 64, WriteStream::Fault::error, false },
     { "CountBeyondTheAskedAfter100Bytes", 64, WriteStream::Fault::countBeyondTheAsked, false },
+    { "NegativeCountAfter100Bytes", 64, WriteStream::Fault::negativeCount, false },
+    { "CountNeverFilled", 0, WriteStream::Fault::countLeftUntouched, true },
 };
 
 class DeliverableVst3SavedState : public Vst3StreamStateTest,
@@ -509,6 +520,14 @@ TEST_P (DeliverableVst3SavedState, IsWrittenWholeOrFails)
     {
         EXPECT_EQ (result, Steinberg::kResultOk);
         EXPECT_EQ (stream.getWritten().toBase64Encoding(), expected.toBase64Encoding());
+
+        // What the stream took loads again the same, over other values.
+        raw_vst3::MemoryReadStream other (componentStateFor (plugin_state::makeProcessorChunk (chunkTextFor (otherValues))));
+        ASSERT_EQ (component->setState (&other), Steinberg::kResultTrue);
+        ASSERT_EQ (savedChunkText(), chunkTextFor (otherValues));
+        raw_vst3::MemoryReadStream saved (stream.getWritten());
+        EXPECT_EQ (component->setState (&saved), Steinberg::kResultTrue);
+        EXPECT_EQ (savedChunkText(), chunkTextFor (previousValues));
     }
     else
     {
