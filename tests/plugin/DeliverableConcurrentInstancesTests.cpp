@@ -291,6 +291,14 @@ class DeliverableInstanceThreads : public ::testing::TestWithParam<ThreadMix>
 {
 };
 
+// Without pauses: the sanitizer builds, several times slower and blind to damage inside the
+// uninstrumented X libraries, make fewer; the release build's heap checks see the damage.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int instancesPerThreadAtOnce = 20;
+#else
+constexpr int instancesPerThreadAtOnce = 40;
+#endif
+
 // Each thread makes, uses and deletes its instances one after the other, with or without
 // short random pauses between them, so that a module's count of live instances falls to zero
 // now and then while another thread is about to make the next one: the module starts and
@@ -298,8 +306,8 @@ class DeliverableInstanceThreads : public ::testing::TestWithParam<ThreadMix>
 // Where that damages the heap, glibc's checks stop the release build.
 TEST_P (DeliverableInstanceThreads, MakeUseAndDeleteWithoutHanging)
 {
-    constexpr int instancesPerThread = 40;
     const auto& mix = GetParam();
+    const int instancesPerThread = mix.pauses ? 40 : instancesPerThreadAtOnce;
 
     std::optional<DeliverableCopies> copies;
 
@@ -345,7 +353,7 @@ TEST_P (DeliverableInstanceThreads, MakeUseAndDeleteWithoutHanging)
             auto* vst2Module = useVst2 ? (useCopy ? &*vst2Copy : &vst2) : nullptr;
             auto* vst3Factory = useVst2 ? nullptr : (useCopy ? vst3Copy->factory : vst3.factory);
 
-            threads.emplace_back ([&, t, useVst2, vst2Module, vst3Factory]
+            threads.emplace_back ([&, t, useVst2, vst2Module, vst3Factory, instancesPerThread]
                                   {
                                       std::mt19937 random (seed + (unsigned) t);
                                       std::uniform_int_distribution<int> pauseMicroseconds (0, 3000);
