@@ -78,6 +78,20 @@ macro(_linvero_guard_message_thread)
         stop();
     }
 ]=] "~MessageThread's end of the dispatch loop")
+    # The thread opens JUCE's X display (XWindowSystem::getInstance()) under the process's display
+    # lock (plugin/ProcessDisplayLock.h), which every copy of the plug-in in the process shares:
+    # libXext's extension records are the process's, and another copy may be closing its display.
+    _linvero_replace_once(_linvero_message_thread_text [=[
+        MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        XWindowSystem::getInstance();
+]=] [=[
+        MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+
+        {
+            const std::lock_guard<std::mutex> displayLock (::norlix_linvero_process::v1::getDisplayLock());
+            XWindowSystem::getInstance();
+        }
+]=] "the message thread's opening of the display")
     _linvero_replace_once(text "#include \"../utility/juce_LinuxMessageThread.h\"\n"
         "// ${_linvero_message_thread_header}, guarded:\n${_linvero_message_thread_text}\n" "the message thread's include")
 endmacro()

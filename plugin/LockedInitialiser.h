@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProcessDisplayLock.h"
+
 #include <mutex>
 #include <optional>
 
@@ -13,6 +15,9 @@
     initialiser and dropped before it under the same lock, so that a message thread runs for
     as long as any initialiser keeps the MessageManager: without one, a MessageManagerLock
     would wait until the next instance started a thread.
+
+    The last initialiser shuts JUCE down, which closes its X display: that is done under the
+    process's display lock too (ProcessDisplayLock.h), taken after the library's lock.
 
     Plain C++ without JUCE headers: it is compiled into the guarded copies of the wrappers
     ahead of their own includes, and used there with JUCE's types.
@@ -48,6 +53,8 @@ public:
     {
         const std::lock_guard<std::mutex> lock (getLibraryInitialiserLock());
         messageThread.reset();
+
+        const std::lock_guard<std::mutex> displayLock (::norlix_linvero_process::v1::getDisplayLock());
         initialiser.reset();
     }
 

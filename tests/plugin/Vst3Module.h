@@ -76,9 +76,11 @@ struct Released
 class Vst3Module
 {
 public:
-    Vst3Module()
+    Vst3Module() : Vst3Module (HostedDeliverable::getDeliverableFile (HostedDeliverable::Format::vst3)) {}
+
+    /** The module of the bundle given, e.g. a copy of the deliverable. */
+    explicit Vst3Module (const juce::File& bundle)
     {
-        const auto bundle = HostedDeliverable::getDeliverableFile (HostedDeliverable::Format::vst3);
         const auto binary = bundle.getChildFile ("Contents/x86_64-linux/" + bundle.getFileNameWithoutExtension() + ".so");
         handle = dlopen (binary.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
 
