@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P (
         ReleaseOrder { "EditorViewLastControllerFirst", true,
                        { S::disconnect, S::terminateController, S::releaseController, S::terminateComponent, S::releaseComponent, S::releaseView } },
         ReleaseOrder { "EditorViewLastWhileActive", true,
-                       { S::activate, S::disconnect, S::releaseComponent, S::releaseController, S::releaseView } }),
+                       { S::activate, S::disconnect, S::releaseComponent, S::terminateController, S::releaseController, S::releaseView } }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 // On a loader thread, makes, uses and deletes one VST3 instance while this thread, the host's
