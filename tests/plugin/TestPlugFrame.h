@@ -14,6 +14,8 @@ namespace raw_vst3
     The host's frame around the view, with the run loop through which a Linux
     host serves the plug-in's file descriptors on its own message thread.
     Confirms every resize request of the view with onSize, as the VST3 workflow asks.
+
+    Threads: the host's message thread.
 */
 class TestPlugFrame : public IPlugFrame,
                       public Linux::IRunLoop
