@@ -661,6 +661,94 @@ static FUnknown* createComponentInstance (Vst::IHostApplication* host)
 }
 ]=] "createComponentInstance")
 
+    # EventHandler: when a view is removed from the last host frame whose run loop served JUCE's
+    # messages, the plug-in's message thread starts again. JUCE stopped it when the host's UI
+    # thread took over and started it only when the last view was released, so a view removed but
+    # kept left nothing to dispatch messages and timers, and every MessageManagerLock waited for
+    # ever. One frame's run loop is dropped once per removed view (JUCE dropped every view's).
+    _linvero_replace_once(text [=[
+    void unregisterHandlerForFrame (IPlugFrame* plugFrame)
+    {
+        if (auto* runLoop = getRunLoopFromFrame (plugFrame))
+            refreshAttachedEventLoop ([this, runLoop] { hostRunLoops.erase (runLoop); });
+    }
+]=] [=[
+    void unregisterHandlerForFrame (IPlugFrame* plugFrame)
+    {
+        if (auto* runLoop = getRunLoopFromFrame (plugFrame))
+        {
+            refreshAttachedEventLoop ([this, runLoop]
+                                      {
+                                          const auto found = hostRunLoops.find (runLoop);
+
+                                          if (found != hostRunLoops.end())
+                                              hostRunLoops.erase (found);
+                                      });
+
+            if (hostRunLoops.empty() && ! messageThread->isRunning())
+                hostMessageThreadState.setStateWithAction (HostMessageThreadAttached::no,
+                                                           [this] { messageThread->start(); });
+        }
+    }
+]=] "EventHandler's removal of a frame")
+
+    # JuceAudioProcessor, which owns the processor, holds a JUCE initialiser of its own and deletes
+    # the processor under the message-manager lock, on whichever host thread releases it last (the
+    # component, the controller or a view). JUCE deleted it without the lock, after the component's
+    # initialiser may have shut JUCE down.
+    _linvero_replace_once(text [=[
+    virtual ~JuceAudioProcessor() = default;
+]=] [=[
+    virtual ~JuceAudioProcessor()
+    {
+       #if JUCE_LINUX || JUCE_BSD
+        const MessageManagerLock mmLock;
+       #endif
+
+        audioProcessor = nullptr;
+    }
+]=] "JuceAudioProcessor's destructor")
+
+    _linvero_replace_once(text [=[
+    std::atomic<int> refCount { 0 };
+    std::unique_ptr<AudioProcessor> audioProcessor;
+]=] [=[
+   #if JUCE_LINUX || JUCE_BSD
+    ::linvero_guards::LockedInitialiser<ScopedJuceInitialiser_GUI, SharedResourcePointer<MessageThread>> processorInitialiser;
+   #else
+    ::linvero_guards::LockedInitialiser<ScopedJuceInitialiser_GUI> processorInitialiser;
+   #endif
+    std::atomic<int> refCount { 0 };
+    std::unique_ptr<AudioProcessor> audioProcessor;
+]=] "JuceAudioProcessor's processor member")
+
+    # JuceVST3Editor keeps the processor it edits until the view is released: the host may release
+    # the view after the component and the controller (JUCE's view then deleted the editor of a
+    # deleted processor), and attach it after the controller's terminate dropped the processor.
+    _linvero_replace_once(text [=[
+              owner (&ec),
+              pluginInstance (*p.get())
+]=] [=[
+              owner (&ec),
+              editedProcessor (&p),
+              pluginInstance (*p.get())
+]=] "JuceVST3Editor's constructor")
+
+    _linvero_replace_once(text [=[
+        VSTComSmartPtr<JuceVST3EditController> owner;
+        AudioProcessor& pluginInstance;
+]=] [=[
+        VSTComSmartPtr<JuceVST3EditController> owner;
+        VSTComSmartPtr<JuceAudioProcessor> editedProcessor;
+        AudioProcessor& pluginInstance;
+]=] "JuceVST3Editor's processor member")
+
+    _linvero_replace_once(text [=[
+                    editorHostContext = std::make_unique<EditorHostContext> (*owner.owner->audioProcessor,
+]=] [=[
+                    editorHostContext = std::make_unique<EditorHostContext> (*owner.editedProcessor,
+]=] "ContentWrapperComponent's host context")
+
     # Every JUCE initialiser of the wrapper is built and destroyed under one lock.
     _linvero_lock_library_initialisers(3)
 
