@@ -12,9 +12,11 @@
     and destroys it under one lock of the library's.
 
     On Linux each one also holds a reference to the plug-in's message thread, taken after the
-    initialiser and dropped before it under the same lock, so that a message thread runs for
-    as long as any initialiser keeps the MessageManager: without one, a MessageManagerLock
-    would wait until the next instance started a thread.
+    initialiser and dropped before it under the same lock, so that the thread is there for as
+    long as any initialiser keeps the MessageManager: without one, a MessageManagerLock would
+    wait until the next instance started a thread. The thread dispatches the messages except
+    while a VST3 view is attached to a host frame that offers a run loop: the host's UI thread
+    does it then, and the guarded wrapper starts the thread again when that view is removed.
 
     The last initialiser shuts JUCE down, which closes its X display: that is done under the
     process's display lock too (ProcessDisplayLock.h), taken after the library's lock.
