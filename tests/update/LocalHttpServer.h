@@ -59,6 +59,9 @@ public:
     /** Lets a held reply go (Behaviour::hold), now and for later requests. */
     void releaseReply() { released = true; }
 
+    /** Holds the replies of later requests again until the next releaseReply(). */
+    void holdReply() { released = false; }
+
     /** Waits this long after each request before the reply starts. */
     void setReplyDelay (int delayMs) { replyDelay = delayMs; }
 

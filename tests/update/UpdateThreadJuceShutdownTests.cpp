@@ -97,6 +97,16 @@ TEST_P (UpdateCheckAtJuceShutdown, StopsTheCheckBeforeTheMessageManagerGoesAndCh
     EXPECT_EQ (listener.numCalls, 1);
     EXPECT_EQ (listener.numDialogsWhenTold, 1u);
     expectStatus (listener.statusWhenTold, english, Result::newVersion);
+    closeUpdateDialogs();
+
+    // And JUCE's second shutdown stops a check of the second life as the first did.
+    server.holdReply();
+    server.setBehaviour (LocalHttpServer::Behaviour::hold);
+    updateThread().startUpdateCheck (true);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return server.getNumConnections() > 2; }, 10000));
+    juce::shutdownJuce_GUI();
+    EXPECT_FALSE (updateThread().isThreadRunning()) << "the second check outlived the MessageManager";
+    juce::initialiseJuce_GUI();
 }
 
 INSTANTIATE_TEST_SUITE_P (ReplyArriving, UpdateCheckAtJuceShutdown,
