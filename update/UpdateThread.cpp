@@ -66,6 +66,16 @@ private:
 };
 } // namespace
 
+/** Deleted by JUCE's shutdown before the MessageManager: stops a running check there. */
+class UpdateThread::StopAtJuceShutdown : private juce::DeletedAtShutdown
+{
+public:
+    StopAtJuceShutdown() = default;
+    ~StopAtJuceShutdown() override { UpdateThread::getInstance().juceShuttingDown (this); }
+
+    JUCE_DECLARE_NON_COPYABLE (StopAtJuceShutdown)
+};
+
 UpdateThread::UpdateThread()
     : juce::Thread ("UpdateThread"),
       versionListAddress (getDefaultVersionListAddress().toString (true))
@@ -124,7 +134,30 @@ void UpdateThread::startUpdateCheck (bool force)
     limitsOfRunningCheck = fetchLimits;
     connectionAddressesOfRunningCheck = connectionAddresses;
     updateCheckStarted = true;
+
+    {
+        // The check posts to this MessageManager; JUCE's shutdown deletes the stopper first.
+        const juce::ScopedLock sl (streamLock);
+
+        if (juceShutdownStopper == nullptr)
+            juceShutdownStopper = new StopAtJuceShutdown();
+    }
+
     startThread();
+}
+
+void UpdateThread::juceShuttingDown (StopAtJuceShutdown* stopper)
+{
+    {
+        const juce::ScopedLock sl (streamLock);
+
+        if (juceShutdownStopper == stopper)
+            juceShutdownStopper = nullptr;
+    }
+
+    // Once this returns the thread has ended, so it posts nothing more into the
+    // MessageManager that the shutdown deletes next.
+    stopUpdateCheck();
 }
 
 void UpdateThread::stopUpdateCheck()

@@ -31,8 +31,14 @@ extern bool updateCheckStarted;
     and the bytes are decoded and parsed without trusting them. stopUpdateCheck()
     cancels a fetch in progress, so the thread always ends by itself and is never killed.
 
+    JUCE's shutdown (the last plug-in instance gone) also stops a running check, before
+    it deletes the MessageManager: each check registers a DeletedAtShutdown object that
+    does it, so the thread never posts into a MessageManager being deleted, and a check
+    started after JUCE comes up again posts into the new one.
+
     Threads: run() on the update thread; getStatusText() on any thread;
-    stopUpdateCheck() and the destructor on the thread that unloads the plug-in;
+    stopUpdateCheck() and the destructor on the thread that unloads the plug-in or
+    shuts JUCE down;
     everything else on the message thread (setListener and clearListener also under
     the message-manager lock, since the System panel comes and goes with the editor).
 */
@@ -120,7 +126,11 @@ public:
     static constexpr int maxVersionListNesting = 16;
 
 private:
+    class StopAtJuceShutdown;
+
     UpdateThread();
+
+    void juceShuttingDown (StopAtJuceShutdown* stopper);
 
     bool fetchReply (const juce::String& address, const FetchLimits& limits,
                      const std::function<juce::String (const juce::String&)>& addressToConnectTo,
@@ -148,6 +158,9 @@ private:
     juce::CriticalSection streamLock;
     juce::WebInputStream* activeStream = nullptr;
     bool fetchExpired = false;
+
+    // Registered with JUCE while a check may run in its lifetime; guarded by streamLock.
+    StopAtJuceShutdown* juceShutdownStopper = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UpdateThread)
 };

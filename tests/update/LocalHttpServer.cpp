@@ -118,6 +118,12 @@ void LocalHttpServer::serve (juce::StreamingSocket& connection)
             waitUntilClientLeaves (connection);
             return;
 
+        case Behaviour::hold:
+            if (waitForReleaseOrClientLeaving (connection) && sendReply (connection))
+                ++numWholeReplies;
+
+            return;
+
         case Behaviour::reply:
         case Behaviour::cutShort:
             if (replyDelay > 0 && wait (replyDelay))
@@ -141,6 +147,21 @@ void LocalHttpServer::waitUntilClientLeaves (juce::StreamingSocket& connection)
         if (ready < 0 || (ready > 0 && connection.read (&c, 1, false) <= 0))
             return;
     }
+}
+
+bool LocalHttpServer::waitForReleaseOrClientLeaving (juce::StreamingSocket& connection)
+{
+    char c;
+
+    while (! threadShouldExit() && ! released)
+    {
+        const auto ready = connection.waitUntilReady (true, 10);
+
+        if (ready < 0 || (ready > 0 && connection.read (&c, 1, false) <= 0))
+            return false;
+    }
+
+    return released;
 }
 
 bool LocalHttpServer::sendReply (juce::StreamingSocket& connection)

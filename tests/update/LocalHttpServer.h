@@ -20,7 +20,9 @@ public:
         reply,          // sends the status line, headers and body
         closeAtOnce,    // reads the request and closes the connection without a reply
         cutShort,       // announces a longer body than it sends, then closes the connection
-        hang            // reads the request and never answers, until the client goes away
+        hang,           // reads the request and never answers, until the client goes away
+        hold            // reads the request and sends the reply once releaseReply() is called,
+                        // unless the client goes away first
     };
 
     /** setPadding's value for a body that never ends. */
@@ -54,6 +56,12 @@ public:
     /** Sends the reply, headers included, in pieces of bytesPerPiece with a pause after each. */
     void setPacing (int bytesPerPiece, int pauseMs);
 
+    /** Lets a held reply go (Behaviour::hold), now and for later requests. */
+    void releaseReply() { released = true; }
+
+    /** Holds the replies of later requests again until the next releaseReply(). */
+    void holdReply() { released = false; }
+
     /** Waits this long after each request before the reply starts. */
     void setReplyDelay (int delayMs) { replyDelay = delayMs; }
 
@@ -74,6 +82,7 @@ private:
     void run() override;
     void serve (juce::StreamingSocket& connection);
     void waitUntilClientLeaves (juce::StreamingSocket& connection);
+    bool waitForReleaseOrClientLeaving (juce::StreamingSocket& connection);
     bool sendReply (juce::StreamingSocket& connection);
     bool sendPaced (juce::StreamingSocket& connection, const char* data, size_t size);
     bool sendAll (juce::StreamingSocket& connection, const char* data, size_t size);
@@ -85,6 +94,7 @@ private:
     std::atomic<juce::int64> numBytesSent { 0 };
     std::atomic<int> numWholeReplies { 0 };
     std::atomic<int> replyDelay { 0 };
+    std::atomic<bool> released { false };
 
     juce::CriticalSection replyLock;
     int replyStatus = 200;
