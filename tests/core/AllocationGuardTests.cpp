@@ -39,6 +39,13 @@ class AllocationGuardSees : public ::testing::TestWithParam<AllocationCase>
 // What JUCE's containers do on the audio thread must show up, not only operator new.
 TEST_P (AllocationGuardSees, EachWayOfAllocating)
 {
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer's allocator calls no allocation hook for aligned blocks, and the guard
+    // counts through those hooks there; the other builds count them.
+    if (juce::String (GetParam().name).containsIgnoreCase ("align"))
+        GTEST_SKIP() << "not seen by ThreadSanitizer's allocation hooks";
+#endif
+
     auto* earlier = std::malloc (16);
     keep (earlier);
 

@@ -491,7 +491,8 @@ TEST (ProcessorTimers, ThreadStartForcedProbesAndUpdateCheckFollowTheirTimers)
     ASSERT_NE (editor, nullptr);
     EXPECT_FALSE (DelayedUpdateChecker::hasStartedCheck()) << "started by a timer, not at once";
 
-    EXPECT_TRUE (testing_support::pumpMessagesUntil ([] { return DelayedUpdateChecker::hasStartedCheck(); }));
+    // Its timer is 5000 ms: the wait must allow more than that on a loaded machine.
+    EXPECT_TRUE (testing_support::pumpMessagesUntil ([] { return DelayedUpdateChecker::hasStartedCheck(); }, 30000));
 
     updates.stopUpdateCheck();
     editor.reset();
