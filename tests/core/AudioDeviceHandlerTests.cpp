@@ -383,8 +383,10 @@ TEST_F (DeviceLinkStates, UnsupportedFormatIsReportedWithoutSearching)
 
     ASSERT_TRUE (waitForState (*handler, DeviceState::FormatNotSupported));
     EXPECT_EQ (simulation().getNumScans(), 0);
-    EXPECT_TRUE (handler->hasMidiOutput()) << "the MIDI output is opened all the same";
+
+    // The state is set before the MIDI output is opened; the change message follows both.
     EXPECT_TRUE (waitForChanges (changes, 1));
+    EXPECT_TRUE (handler->hasMidiOutput()) << "the MIDI output is opened all the same";
 }
 
 TEST_F (DeviceLinkStates, SupportedFormatReturnsQuietlyToNoDeviceThenTheThreadFindsTheDevice)
