@@ -159,3 +159,56 @@ function(linvero_use_guarded_juce_wrapper plugin_target format client_name wrapp
         COMPILE_OPTIONS -Wno-error)
     target_sources(${plugin_target} PRIVATE "${guarded_source}" ${arg_SOURCES})
 endfunction()
+
+# Quoted includes of a JUCE source, relative to its folder dir, made absolute, so that a copy of
+# it compiles from the build tree.
+function(_linvero_absolute_includes text_var dir)
+    string(REGEX REPLACE "#include \"([^\"/][^\"]*)\"" "#include \"${dir}/\\1\"" result "${${text_var}}")
+    set(${text_var} "${result}" PARENT_SCOPE)
+endfunction()
+
+# linvero_use_guarded_juce_module_file(<module> <file> <guards>)
+#
+# <module>  a JUCE module whose one unity source is <module>/<module>.cpp, e.g. juce_events
+# <file>    a source the unity source includes, relative to the module's folder,
+#           e.g. messages/juce_MessageManager.cpp
+# <guards>  a function that applies _linvero_replace_once or _linvero_replace_each (text ...) to
+#           the variable text (the file's text) and hands text back to its caller
+#
+# Every target that compiles the module (the plug-in's shared code, and so every deliverable,
+# and the test hosts' own JUCE) compiles a copy of its unity source in which the file's include
+# is replaced by the guarded copy of the file.
+function(linvero_use_guarded_juce_module_file module file guards)
+    get_target_property(module_sources ${module} INTERFACE_SOURCES)
+    set(module_source "${JUCE_MODULES_DIR}/${module}/${module}.cpp")
+
+    if(NOT module_source IN_LIST module_sources)
+        message(FATAL_ERROR "${module} does not compile ${module_source} (or it is guarded already): ${module_sources}")
+    endif()
+
+    set(_linvero_wrapper_source "${JUCE_MODULES_DIR}/${module}/${file}")
+    set(_linvero_guards ${guards})
+    file(READ "${_linvero_wrapper_source}" text)
+    cmake_language(CALL ${guards})
+    get_filename_component(file_dir "${_linvero_wrapper_source}" DIRECTORY)
+    _linvero_absolute_includes(text "${file_dir}")
+    set(guarded_text "${text}")
+
+    file(READ "${module_source}" text)
+    _linvero_replace_once(text "#include \"${file}\"\n"
+        "// ${_linvero_wrapper_source}, guarded by ${guards}():\n${guarded_text}\n" "the include of ${file}")
+    _linvero_absolute_includes(text "${JUCE_MODULES_DIR}/${module}")
+
+    set(guarded_source "${PROJECT_BINARY_DIR}/guarded_juce/Guarded_${module}.cpp")
+    file(WRITE "${guarded_source}.in"
+        "// Generated from ${module_source} by ${guards}() through ${CMAKE_CURRENT_FUNCTION_LIST_FILE}.\n"
+        "${text}")
+    configure_file("${guarded_source}.in" "${guarded_source}" COPYONLY)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${module_source}" "${_linvero_wrapper_source}")
+
+    list(TRANSFORM module_sources REPLACE "^${module_source}$" "${guarded_source}")
+    set_property(TARGET ${module} PROPERTY INTERFACE_SOURCES "${module_sources}")
+    # JUCE's code: its warnings do not fail a build with LINVERO_WARNINGS_AS_ERRORS (see the end of
+    # the top-level CMakeLists.txt).
+    set_property(GLOBAL APPEND PROPERTY LINVERO_GUARDED_JUCE_SOURCES "${guarded_source}")
+endfunction()
