@@ -16,8 +16,10 @@
     g++ makes the static of an inline function of default visibility a GNU unique symbol
     (STB_GNU_UNIQUE), even under -fvisibility=hidden, and the dynamic loader binds every
     module's use of it to the first definition loaded: one mutex for every copy, whichever way
-    the host loads them. A module with a unique symbol is never unloaded by dlclose, as the
-    deliverables already were not. clang makes an ordinary weak symbol instead (the fuzz build,
+    the host loads them. The module whose definition was bound first is never unloaded by
+    dlclose (glibc pins the definition a unique symbol is bound to), so the mutex outlives every
+    copy that uses it; a copy loaded later binds to that one and unloads as any library does.
+    clang makes an ordinary weak symbol instead (the fuzz build,
     which loads no module). The name is this product's and versioned: a copy of an older or
     newer version may share the mutex, so its layout never changes under this name.
 

@@ -4,10 +4,13 @@
 #include "AaxPlugInModule.h"
 #include "AaxEffectDescription.h"
 
+#include "plugin/LockedInitialiser.h"
+
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
 
 #if JUCE_LINUX || JUCE_BSD
- #include <juce_audio_plugin_client/utility/juce_LinuxMessageThread.h>
+ // JUCE's plug-in message thread as the VST2 and VST3 deliverables run it (plugin/JuceGuards.cmake).
+ #include "GuardedLinuxMessageThread.h"
 #endif
 
 #include <algorithm>
@@ -63,17 +66,19 @@ const LinveroAaxClassFactory classFactory { effectIdentifier,
 
 namespace platform
 {
-/** JUCE kept running for the library, with its own message thread as JUCE's Linux plug-in wrappers have. */
+/** JUCE kept running for the library, with its own message thread, as the VST2 and VST3
+    deliverables run it: built and shut down under the library's initialiser lock, and the X
+    display opened and closed under the process's display lock. */
 class AaxPlugInModule::JuceRuntime
 {
 public:
     JuceRuntime() = default;
 
 private:
-    juce::ScopedJuceInitialiser_GUI initialiser;
-
    #if JUCE_LINUX || JUCE_BSD
-    juce::SharedResourcePointer<juce::MessageThread> messageThread;
+    linvero_guards::LockedInitialiser<juce::ScopedJuceInitialiser_GUI, juce::SharedResourcePointer<juce::MessageThread>> initialiser;
+   #else
+    linvero_guards::LockedInitialiser<juce::ScopedJuceInitialiser_GUI> initialiser;
    #endif
 
     JUCE_DECLARE_NON_COPYABLE (JuceRuntime)
