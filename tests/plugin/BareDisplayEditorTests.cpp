@@ -16,10 +16,14 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
+
+#include <poll.h>
 
 namespace
 {
@@ -270,13 +274,48 @@ private:
     Vst2::AEffect* effect = nullptr;
 };
 
-/** The host's frame around the view, without a run loop: the plug-in's own thread serves its X events. */
-class PlainPlugFrame : public IPlugFrame
+/** The host's frame around the view, with the run loop a Linux VST3 host offers: the host's own
+    loop serves the plug-in's file descriptors, so its UI thread runs the editor's X events. */
+class PlainPlugFrame : public IPlugFrame,
+                       public Linux::IRunLoop
 {
 public:
     tresult PLUGIN_API resizeView (IPlugView* view, ViewRect* newSize) override
     {
         return view != nullptr && newSize != nullptr ? view->onSize (newSize) : kInvalidArgument;
+    }
+
+    tresult PLUGIN_API registerEventHandler (Linux::IEventHandler* handler, Linux::FileDescriptor fd) override
+    {
+        if (handler == nullptr)
+            return kInvalidArgument;
+
+        handlers.push_back ({ handler, fd });
+        return kResultTrue;
+    }
+
+    tresult PLUGIN_API unregisterEventHandler (Linux::IEventHandler* handler) override
+    {
+        handlers.erase (std::remove_if (handlers.begin(), handlers.end(), [handler] (const auto& h) { return h.handler == handler; }),
+                        handlers.end());
+        return kResultTrue;
+    }
+
+    // JUCE's wrapper serves its file descriptors only; it asks for no timer.
+    tresult PLUGIN_API registerTimer (Linux::ITimerHandler*, Linux::TimerInterval) override { return kNotImplemented; }
+    tresult PLUGIN_API unregisterTimer (Linux::ITimerHandler*) override { return kNotImplemented; }
+
+    /** Calls the handler of each descriptor that has input. */
+    void serve()
+    {
+        for (const auto entry : std::vector<Handler> (handlers))
+        {
+            pollfd descriptor { entry.fd, POLLIN, 0 };
+
+            // A handler called before may have unregistered this one.
+            if (poll (&descriptor, 1, 0) > 0 && std::find (handlers.begin(), handlers.end(), entry) != handlers.end())
+                entry.handler->onFDIsSet (entry.fd);
+        }
     }
 
     tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
@@ -287,12 +326,29 @@ public:
             return kResultOk;
         }
 
+        if (sameIid (iid, Linux::IRunLoop::iid))
+        {
+            *obj = static_cast<Linux::IRunLoop*> (this);
+            return kResultOk;
+        }
+
         *obj = nullptr;
         return kNoInterface;
     }
 
     uint32 PLUGIN_API addRef() override { return 1; }
     uint32 PLUGIN_API release() override { return 1; }
+
+private:
+    struct Handler
+    {
+        Linux::IEventHandler* handler;
+        Linux::FileDescriptor fd;
+
+        bool operator== (const Handler& other) const { return handler == other.handler && fd == other.fd; }
+    };
+
+    std::vector<Handler> handlers;
 };
 
 class PlainHostedVst3Editor : public PlainHostedEditor
@@ -333,6 +389,8 @@ public:
         height = size.getHeight();
         return true;
     }
+
+    void idle() override { frame.serve(); }
 
     void hostResized (int width, int height) override
     {
