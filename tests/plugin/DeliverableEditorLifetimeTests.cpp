@@ -26,62 +26,6 @@ using namespace raw_instances;
 
 namespace
 {
-// A VST3 instance's component and controller, initialised and connected as a host does.
-// The test releases them itself, in the order it tries.
-struct Vst3Parts
-{
-    explicit Vst3Parts (Vst3Module& module)
-    {
-        TUID componentId {}, controllerId {};
-
-        if (! module.findComponentClass (componentId)
-            || module.factory->createInstance (componentId, Vst::IComponent::iid, (void**) &component) != kResultOk
-            || component->initialize (&host) != kResultOk
-            || component->getControllerClassId (controllerId) != kResultOk
-            || module.factory->createInstance (controllerId, Vst::IEditController::iid, (void**) &controller) != kResultOk
-            || controller->initialize (&host) != kResultOk
-            || component->queryInterface (Vst::IConnectionPoint::iid, (void**) &componentPoint) != kResultOk
-            || controller->queryInterface (Vst::IConnectionPoint::iid, (void**) &controllerPoint) != kResultOk)
-            return;
-
-        componentPoint->connect (controllerPoint);
-        controllerPoint->connect (componentPoint);
-        made = true;
-    }
-
-    void disconnect()
-    {
-        if (componentPoint == nullptr || controllerPoint == nullptr)
-            return;
-
-        componentPoint->disconnect (controllerPoint);
-        controllerPoint->disconnect (componentPoint);
-        componentPoint->release();
-        controllerPoint->release();
-        componentPoint = nullptr;
-        controllerPoint = nullptr;
-    }
-
-    void releaseComponent()
-    {
-        component->release();
-        component = nullptr;
-    }
-
-    void releaseController()
-    {
-        controller->release();
-        controller = nullptr;
-    }
-
-    TestHostApplication host;
-    Vst::IComponent* component = nullptr;
-    Vst::IEditController* controller = nullptr;
-    Vst::IConnectionPoint* componentPoint = nullptr;
-    Vst::IConnectionPoint* controllerPoint = nullptr;
-    bool made = false;
-};
-
 enum class Step
 {
     activate,
