@@ -837,9 +837,9 @@ TEST_F (GlobalConfigTest, FileSwappedForFifoIsReadOrLeftAloneWithoutBlocking)
 
     {
         FifoSwapper swapper (settingsFile, entryOpen + entryClose);
-        const testing_support::HangGuard guard ("Loading and saving a settings file swapped for a FIFO", std::chrono::seconds (120));
+        const testing_support::HangGuard guard ("Loading and saving a settings file swapped for a FIFO", FifoSwapper::hangBound);
 
-        for (int i = 0; i < FifoSwapper::maxRounds && std::min (numRead, numLeftAlone) < FifoSwapper::numMeetingsWanted; ++i)
+        for (const auto started = std::chrono::steady_clock::now(); FifoSwapper::keepReading (numRead, numLeftAlone, started);)
         {
             swapper.waitForNextSwap();
             autoUpdateCheckEnabled = true;

@@ -439,9 +439,9 @@ TEST (SimulatedControlFolder, ListsSwappedForFifosAreReadOrIgnoredWithoutBlockin
     {
         FifoSwapper drivers (control.file ("drivers"), (driver + "\n").toStdString());
         FifoSwapper ports (control.file ("midi-outputs"), "Norlix MIDI Out\n");
-        const testing_support::HangGuard guard ("Reading the lists swapped for FIFOs", std::chrono::seconds (120));
+        const testing_support::HangGuard guard ("Reading the lists swapped for FIFOs", FifoSwapper::hangBound);
 
-        for (int i = 0; i < FifoSwapper::maxRounds && std::min (numFound, numEmpty) < FifoSwapper::numMeetingsWanted; ++i)
+        for (const auto started = std::chrono::steady_clock::now(); FifoSwapper::keepReading (numFound, numEmpty, started);)
         {
             drivers.waitForNextSwap();
             ports.waitForNextSwap();

@@ -166,9 +166,9 @@ TEST (SmallFileSwappedForFifo, EveryReadReturnsTheContentOrNothing)
 
     {
         FifoSwapper swapper (path, content);
-        const testing_support::HangGuard guard ("Reading a file swapped for a FIFO", std::chrono::seconds (120));
+        const testing_support::HangGuard guard ("Reading a file swapped for a FIFO", FifoSwapper::hangBound);
 
-        for (int i = 0; i < FifoSwapper::maxRounds && std::min (numRead, numNotRead) < FifoSwapper::numMeetingsWanted; ++i)
+        for (const auto started = std::chrono::steady_clock::now(); FifoSwapper::keepReading (numRead, numNotRead, started);)
         {
             swapper.waitForNextSwap();
             juce::MemoryBlock bytes;

@@ -1,5 +1,6 @@
 #include "FifoSwapper.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,9 +27,18 @@ FifoSwapper::~FifoSwapper()
 
 void FifoSwapper::putRegularFile() const
 {
-    const auto staged = path.getSiblingFile (path.getFileName() + ".swap-file");
-    staged.replaceWithData (bytes.data(), bytes.size());
-    std::rename (staged.getFullPathName().toRawUTF8(), path.getFullPathName().toRawUTF8());
+    // A few plain calls, about as many as making a FIFO takes, so that the path holds each
+    // kind for a like time and a thread that is stopped at any moment finds either.
+    const auto staged = path.getSiblingFile (path.getFileName() + ".swap-file").getFullPathName();
+    const auto file = ::open (staged.toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+
+    if (file >= 0)
+    {
+        [[maybe_unused]] const auto written = ::write (file, bytes.data(), bytes.size());
+        ::close (file);
+    }
+
+    std::rename (staged.toRawUTF8(), path.getFullPathName().toRawUTF8());
 }
 
 bool FifoSwapper::putFifo (const juce::String& staged, bool withWriter, int& writer)
@@ -64,13 +74,24 @@ void FifoSwapper::run()
         else
             ++numFailures;
 
+        // After each swap the thread lets others run, as a process may be stopped at any
+        // moment: a reader that shares its core then meets either kind too.
+        ++numSwaps;
+        std::this_thread::yield();
         putRegularFile();
 
         if (writer >= 0)
             ::close (writer);
 
         ++numSwaps;
+        std::this_thread::yield();
     }
+}
+
+bool FifoSwapper::keepReading (int numRegularFiles, int numFifosMet, std::chrono::steady_clock::time_point started)
+{
+    return std::min (numRegularFiles, numFifosMet) < numMeetingsWanted
+        && std::chrono::steady_clock::now() - started < giveUpAfter;
 }
 
 void FifoSwapper::waitForNextSwap() const

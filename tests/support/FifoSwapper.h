@@ -25,8 +25,18 @@ public:
     ~FifoSwapper();
 
     /** A read loop runs until its reads have met the regular file and a FIFO this many times
-        each, or for maxRounds reads; fewer means the race was not tried. */
-    static constexpr int numMeetingsWanted = 20, maxRounds = 2000;
+        each; fewer means the race was not tried. How many rounds that takes depends on how the
+        two threads are scheduled, so the loop is bounded by time, not by rounds. */
+    static constexpr int numMeetingsWanted = 20;
+
+    /** When a read loop gives up: a safety net far above what even a loaded machine needs. */
+    static constexpr std::chrono::seconds giveUpAfter { 120 };
+
+    /** The bound of a HangGuard around such a loop: above giveUpAfter, below CTest's time-out. */
+    static constexpr std::chrono::seconds hangBound { 200 };
+
+    /** Whether a read loop started at the given time goes on after these meetings. */
+    static bool keepReading (int numRegularFiles, int numFifosMet, std::chrono::steady_clock::time_point started);
 
     /** What a FIFO with a writer holds. */
     static constexpr const char* fifoBytes = "bytes written into a FIFO\n";
@@ -37,7 +47,8 @@ public:
     /** How many times a FIFO could not be made or put in place; 0 where FIFOs work. */
     int getNumFailures() const noexcept { return numFailures.load(); }
 
-    /** Waits until the path has been swapped once more, so that every read of a loop meets a swap. */
+    /** Waits until the path has been swapped once more, for a FIFO or back, so that every read
+        of a loop meets a swap and reads start after both kinds. */
     void waitForNextSwap() const;
 
 private:
