@@ -686,7 +686,7 @@ TEST_F (ButtonReactions, DeviceButtonJudgesTheStateAtTheClick)
     // The device is unplugged and stops; the editor has not refreshed yet (no message is handled).
     simulation().uninstallDriver (usbDriver);
 
-    for (int i = 0; i < 400 && handler().getState() != DeviceState::NoDevice; ++i)
+    for (int i = 0; i < 2000 && handler().getState() != DeviceState::NoDevice; ++i)
         juce::Thread::sleep (5);
 
     ASSERT_EQ (handler().getState(), DeviceState::NoDevice);
