@@ -12,7 +12,6 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -88,8 +87,8 @@ Vst2::VstIntPtr recordingHostCallback (Vst2::AEffect*, int opcode, int index, Vs
 
 enum class Resize
 {
-    size,         // XResizeWindow
-    positionAndSize // XMoveResizeWindow
+    size,            // XResizeWindow
+    positionAndSize  // XMoveResizeWindow
 };
 
 struct HostThreadCase
@@ -99,7 +98,7 @@ struct HostThreadCase
     bool hostTakesSize;
     bool pauseAfterResize;   // the UI thread makes no call for a while after each resize
     int deliveringOpcode;    // the editor call the UI thread then makes every 10 ms
-    bool closeWithResizeKept; // a last resize, then effEditClose right after the pause
+    bool closeWithResizeKept; // a last resize and a pause, then effEditClose without other calls
 };
 
 void PrintTo (const HostThreadCase& c, std::ostream* os) { *os << c.name; }
@@ -200,7 +199,7 @@ TEST_P (DeliverableEditorHostThread, CallsIntoTheHostComeOnTheUiThread)
         return condition();
     };
 
-    const auto resize = [&] (int width, int height)
+    const auto resize = [&] (int width, int height, bool pause)
     {
         if (c.resize == Resize::size)
             XResizeWindow (display, editorWindow, (unsigned int) width, (unsigned int) height);
@@ -210,7 +209,7 @@ TEST_P (DeliverableEditorHostThread, CallsIntoTheHostComeOnTheUiThread)
         XSync (display, False);
 
         // Time for the effect to see the resize while the UI thread calls nothing.
-        if (c.pauseAfterResize)
+        if (pause)
             std::this_thread::sleep_for (std::chrono::milliseconds (300));
     };
 
@@ -222,7 +221,7 @@ TEST_P (DeliverableEditorHostThread, CallsIntoTheHostComeOnTheUiThread)
     {
         SCOPED_TRACE (std::to_string (width) + " x " + std::to_string (height));
         const auto asked = log.count (Vst2::audioMasterCanDo, "sizeWindow");
-        resize (width, height);
+        resize (width, height, c.pauseAfterResize);
 
         EXPECT_TRUE (callUntil ([&] { return log.count (Vst2::audioMasterCanDo, "sizeWindow") > asked; }))
             << "the effect did not ask the host about the new size";
@@ -231,7 +230,7 @@ TEST_P (DeliverableEditorHostThread, CallsIntoTheHostComeOnTheUiThread)
     }
 
     if (c.closeWithResizeKept)
-        resize (320, 240);
+        resize (320, 240, true);
 
     dispatch (Vst2::effEditClose);
     dispatch (Vst2::effClose);
