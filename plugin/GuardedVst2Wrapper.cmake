@@ -297,6 +297,196 @@ function(_linvero_guard_vst2_wrapper)
        #endif
 ]=] "" "effEditIdle's event loop")
 
+    # While an editor is open, calls into the host wait for the host's editor thread (the thread of
+    # effEditOpen), where hosts answer them (a handler of audioMasterSizeWindow resizes the host's own
+    # widgets). With the plug-in's thread as the message thread, the editor's resizeHostWindow (after
+    # the host or the window manager resized the editor's window) and the HostChangeUpdater's display
+    # updates ran there. Made on another thread, such a call is kept (for the size, only that the
+    # editor's latest size is to be sent) and the next editor call on the host's editor thread
+    # (effEditIdle, effEditGetRect, effEditOpen, the content scale) makes it under the message-manager
+    # lock; effEditClose sends the kept display updates and drops the size of the window that goes.
+    # The message thread only keeps, never waits. The X requests stay on the message thread, which
+    # reads the display: resizeHostWindow resizes the editor's own window at once, and JUCE's fallback
+    # for a host that refuses the size (setSize, under resizingParent) is posted back to it (a UI
+    # thread's Xlib calls would leave requests unsent and read the editor's events off its queue).
+    # The processor has no parameters: no gesture or automation comes from the message thread.
+    _linvero_replace_once(text [=[
+            bool sizeWasSuccessful = false;
+
+            if (auto host = wrapper.hostCallback)
+]=] [=[
+            // Kept for the host's editor thread (sendKeptHostSize): the host is asked there.
+            bool sizeWasSuccessful = wrapper.keepForHostEditorThread (wrapper.hostSizeKept);
+
+            if (auto host = sizeWasSuccessful ? nullptr : wrapper.hostCallback)
+]=] "resizeHostWindow's thread")
+
+    _linvero_replace_once(text [=[
+        void setContentScaleFactor (float scale)
+        {
+]=] [=[
+        // On the host's editor thread: asks the host for the editor's latest size, kept for this
+        // thread. JUCE's fallback for a host that refuses it runs on the message thread.
+        void sendKeptHostSize()
+        {
+            if (getEditorComp() == nullptr || hostWindow == HostWindowType{})
+                return;
+
+            const auto bounds = getSizeToContainChild();
+            const auto rect = convertToHostBounds ({ 0, 0, (int16) bounds.getHeight(), (int16) bounds.getWidth() });
+            const auto newWidth = rect.right - rect.left;
+            const auto newHeight = rect.bottom - rect.top;
+            bool sizeWasSuccessful = false;
+
+            if (auto host = wrapper.hostCallback)
+            {
+                auto status = host (wrapper.getAEffect(), Vst2::audioMasterCanDo, 0, 0, const_cast<char*> ("sizeWindow"), 0);
+
+                if (status == (pointer_sized_int) 1 || getHostType().isAbletonLive())
+                {
+                    const ScopedValueSetter<bool> resizingParentSetter (resizingParent, true);
+
+                    sizeWasSuccessful = (host (wrapper.getAEffect(), Vst2::audioMasterSizeWindow,
+                                               newWidth, newHeight, nullptr, 0) != 0);
+                }
+            }
+
+            if (! sizeWasSuccessful)
+                MessageManager::callAsync ([editor = SafePointer<EditorCompWrapper> (this), newWidth, newHeight]
+                                           {
+                                               if (editor != nullptr)
+                                               {
+                                                   const ScopedValueSetter<bool> resizingParentSetter (editor->resizingParent, true);
+                                                   editor->setSize (newWidth, newHeight);
+                                               }
+                                           });
+        }
+
+        void setContentScaleFactor (float scale)
+        {
+]=] "the editor's kept size")
+
+    _linvero_replace_once(text [=[
+    private:
+        void handleAsyncUpdate() override
+        {
+            const auto callbacksToFire = callbackBits.exchange (0);
+]=] [=[
+        // Also called to send the changes kept for the host's editor thread.
+        void handleAsyncUpdate() override
+        {
+            if (owner.keepForHostEditorThread (owner.hostChangesKept))
+                return;
+
+            const auto callbacksToFire = callbackBits.exchange (0);
+]=] "HostChangeUpdater's thread")
+
+    _linvero_replace_once(text [=[
+        static constexpr auto audioMasterUpdateDisplayBit = 1 << 0;
+]=] [=[
+    private:
+        static constexpr auto audioMasterUpdateDisplayBit = 1 << 0;
+]=] "HostChangeUpdater's private part")
+
+    _linvero_replace_once(text [=[
+    pointer_sized_int handleEditIdle()
+    {
+
+        return 0;
+    }
+]=] [=[
+    pointer_sized_int handleEditIdle()
+    {
+        if (hostCallsKept && Thread::getCurrentThreadId() == hostEditorThread)
+        {
+            const MessageManagerLock mmLock;
+            sendKeptHostCalls();
+        }
+
+        return 0;
+    }
+
+    // True when a call into the host, made on this thread, is kept for the host's editor thread (an
+    // editor is open and this is another thread); kept is set then. On the message thread or under
+    // the message-manager lock.
+    bool keepForHostEditorThread (bool& kept)
+    {
+        const auto editorThread = hostEditorThread.load();
+
+        if (editorThread == nullptr || editorThread == Thread::getCurrentThreadId())
+            return false;
+
+        kept = true;
+        hostCallsKept = true;
+        return true;
+    }
+
+    // Makes the calls kept for the host's editor thread, when this is that thread; under the
+    // message-manager lock.
+    void sendKeptHostCalls()
+    {
+        if (hostEditorThread != Thread::getCurrentThreadId() || ! hostCallsKept.exchange (false))
+            return;
+
+        if (std::exchange (hostChangesKept, false))
+            hostChangeUpdater.handleAsyncUpdate();
+
+        if (std::exchange (hostSizeKept, false) && editorComp != nullptr)
+            editorComp->sendKeptHostSize();
+    }
+
+    std::atomic<Thread::ThreadID> hostEditorThread { nullptr }; // from effEditOpen to effEditClose
+    std::atomic<bool> hostCallsKept { false };
+    bool hostSizeKept = false, hostChangesKept = false;
+]=] "effEditIdle's kept host calls")
+
+    _linvero_replace_once(text [=[
+        checkWhetherMessageThreadIsCorrect();
+        const MessageManagerLock mmLock;
+        createEditorComp();
+]=] [=[
+        checkWhetherMessageThreadIsCorrect();
+        const MessageManagerLock mmLock;
+        sendKeptHostCalls();
+        createEditorComp();
+]=] "effEditGetRect's kept host calls")
+
+    _linvero_replace_once(text [=[
+        const MessageManagerLock mmLock;
+        jassert (! recursionCheck);
+]=] [=[
+        const MessageManagerLock mmLock;
+        sendKeptHostCalls();
+        hostEditorThread = Thread::getCurrentThreadId();
+        jassert (! recursionCheck);
+]=] "effEditOpen's host editor thread")
+
+    _linvero_replace_once(text [=[
+        const MessageManagerLock mmLock;
+
+        deleteEditor (true);
+]=] [=[
+        const MessageManagerLock mmLock;
+        hostSizeKept = false; // the editor's window goes
+        sendKeptHostCalls();
+        hostEditorThread = nullptr;
+
+        deleteEditor (true);
+]=] "effEditClose's kept host calls")
+
+    _linvero_replace_once(text [=[
+        const MessageManagerLock mmLock;
+
+       #if ! JUCE_MAC
+        if (force || ! approximatelyEqual (scale, editorScaleFactor))
+]=] [=[
+        const MessageManagerLock mmLock;
+        sendKeptHostCalls();
+
+       #if ! JUCE_MAC
+        if (force || ! approximatelyEqual (scale, editorScaleFactor))
+]=] "the content scale's kept host calls")
+
     set(text "${text}" PARENT_SCOPE)
 endfunction()
 
