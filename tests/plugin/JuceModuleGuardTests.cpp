@@ -68,4 +68,4 @@ INSTANTIATE_TEST_SUITE_P (
     Threads, MessageManagerLockFromHostThreads,
     ::testing::Values (LockRace { "One", 1, 8000 },
                        LockRace { "Four", 4, 2000 }),
-    [] (const auto& info) { return std::string (info.param.name); });
+    [] (const auto& row) { return std::string (row.param.name); });
