@@ -661,6 +661,74 @@ static FUnknown* createComponentInstance (Vst::IHostApplication* host)
 }
 ]=] "createComponentInstance")
 
+    # VST3 view calls on Linux hold the message-manager lock: where the host's frame offers no run
+    # loop, the plug-in's own thread stays JUCE's message thread and dispatches the editor's X
+    # events, timers and messages while the host's UI thread calls the view (JUCE put the editor on
+    # the desktop, sized it and asked its size there unlocked). Where a host run loop serves JUCE,
+    # the UI thread is the message thread and the lock is granted at once.
+    _linvero_replace_once(text [=[
+    IPlugView* PLUGIN_API createView (const char* name) override
+    {
+]=] [=[
+    IPlugView* PLUGIN_API createView (const char* name) override
+    {
+       #if JUCE_LINUX || JUCE_BSD
+        const MessageManagerLock mmLock;
+       #endif
+
+]=] "createView's lock")
+
+    # attached() locks only after registerHandlerForFrame, which may stop (join) the plug-in's
+    # thread, the one that would have granted the lock. removed() deletes the component under
+    # JUCE's locked deleter before unregisterHandlerForFrame may start the thread again, and the
+    # view's destructor deletes it so too; the rest of the destructor releases the view's
+    # initialiser, message thread and event handler, which may stop or start the thread: unlocked.
+    _linvero_replace_once(text [=[
+            eventHandler->registerHandlerForFrame (plugFrame);
+           #endif
+]=] [=[
+            eventHandler->registerHandlerForFrame (plugFrame);
+            const MessageManagerLock mmLock; // after the switch: it may join the thread that grants it
+           #endif
+]=] "attached's lock")
+
+    foreach(call IN ITEMS
+            "onSize (ViewRect* newSize)"
+            "getSize (ViewRect* size)"
+            "canResize()"
+            "checkSizeConstraint (ViewRect* rectToCheck)"
+            "setContentScaleFactor ([[maybe_unused]] const Steinberg::IPlugViewContentScaleSupport::ScaleFactor factor)")
+        _linvero_replace_once(text "
+        tresult PLUGIN_API ${call} override
+        {
+" "
+        tresult PLUGIN_API ${call} override
+        {
+           #if JUCE_LINUX || JUCE_BSD
+            const MessageManagerLock mmLock;
+           #endif
+
+" "${call}'s lock")
+    endforeach()
+
+    # setFrame: the message thread reads the frame where the editor asks the host for another size.
+    _linvero_replace_once(text [=[
+        tresult PLUGIN_API isPlatformTypeSupported (FIDString type) override
+        {
+]=] [=[
+        tresult PLUGIN_API setFrame (IPlugFrame* frame) override
+        {
+           #if JUCE_LINUX || JUCE_BSD
+            const MessageManagerLock mmLock;
+           #endif
+
+            return Vst::EditorView::setFrame (frame);
+        }
+
+        tresult PLUGIN_API isPlatformTypeSupported (FIDString type) override
+        {
+]=] "the view's setFrame")
+
     # EventHandler: when a view is removed from the last host frame whose run loop served JUCE's
     # messages, the plug-in's message thread starts again. JUCE stopped it when the host's UI
     # thread took over and started it only when the last view was released, so a view removed but

@@ -1,6 +1,7 @@
 // What hosts do around editors, straight through the modules' interfaces: the VST3
 // instance's parts released in any order, a VST3 view removed from its frame but kept,
-// and a VST2 editor open on the host's UI thread while its loader thread makes instances.
+// a VST3 view opened and closed again while the plug-in's message thread is busy, and a
+// VST2 editor open on the host's UI thread while its loader thread makes instances.
 
 #include "HostWindow.h"
 #include "RawInstances.h"
@@ -185,6 +186,123 @@ TEST (DeliverableEditorRunLoop, ViewRemovedButKeptLeavesMessagesRunning)
     parts.releaseController();
     parts.releaseComponent();
 }
+
+struct ViewFrame
+{
+    const char* name;
+    bool offersRunLoop;
+};
+
+void PrintTo (const ViewFrame& frame, std::ostream* os) { *os << frame.name; }
+
+class DeliverableVst3ViewCalls : public testing::TestWithParam<ViewFrame> {};
+
+// The host's UI thread (this thread) opens the view of one instance, asks its size, offers it
+// one and closes it, several times, while the plug-in's message thread is busy: another
+// instance's editor stays open on a frame without a run loop, and (without a run loop) a loader
+// thread makes and uses instances. Where the frame offers no run loop, the plug-in's thread
+// dispatches the editors' X events, timers and messages meanwhile (ThreadSanitizer reports any
+// of the view's calls that touches JUCE's windows along with it); where it offers one, each
+// attach hands JUCE's messages to this thread and each removal hands them back, which must not
+// hang. No loader runs then: JUCE's handover writes the message thread's id while another
+// thread's MessageManagerLock reads it (JUCE's own, left as it is; VST3 asks hosts to make
+// instances on the UI thread).
+TEST_P (DeliverableVst3ViewCalls, ViewOpenedAndClosedWhileThePluginThreadIsBusy)
+{
+    const auto& row = GetParam();
+
+    Vst3Module module;
+    ASSERT_NE (module.factory, nullptr);
+
+    TUID componentId {};
+    ASSERT_TRUE (module.findComponentClass (componentId));
+
+    Vst3Parts parts (module), other (module);
+    ASSERT_TRUE (parts.made);
+    ASSERT_TRUE (other.made);
+
+    HangGuard guard (row.name);
+
+    HostWindow otherWindow;
+    otherWindow.setSize (380, 350);
+    TestPlugFrame otherFrame (false);
+    IPlugView* otherView = other.controller->createView (Vst::ViewType::kEditor);
+    ASSERT_NE (otherView, nullptr);
+    ASSERT_EQ (otherView->setFrame (&otherFrame), kResultOk);
+    ASSERT_EQ (otherView->attached (otherWindow.getWindowHandle(), kPlatformTypeX11EmbedWindowID), kResultTrue);
+
+    std::atomic<bool> loading { ! row.offersRunLoop }, loaderDone { false };
+    std::atomic<int> failedInstances { 0 };
+    std::thread loader ([&]
+                        {
+                            while (loading)
+                                if (! useVst3Instance (*module.factory, componentId))
+                                    ++failedInstances;
+
+                            loaderDone = true;
+                        });
+
+    HostWindow window;
+    window.setSize (380, 350);
+    TestPlugFrame frame (row.offersRunLoop);
+
+    for (int round = 0; round < 6; ++round)
+    {
+        SCOPED_TRACE ("round " + std::to_string (round));
+
+        IPlugView* view = parts.controller->createView (Vst::ViewType::kEditor);
+        EXPECT_NE (view, nullptr);
+
+        if (view == nullptr)
+            break;
+
+        EXPECT_EQ (view->setFrame (&frame), kResultOk);
+        EXPECT_EQ (view->attached (window.getWindowHandle(), kPlatformTypeX11EmbedWindowID), kResultTrue);
+        testing_support::pumpMessages (30);
+
+        ViewRect size;
+        EXPECT_EQ (view->getSize (&size), kResultTrue);
+        EXPECT_EQ (size.getWidth(), 220);
+        EXPECT_EQ (size.getHeight(), 350);
+
+        ViewRect offered { 0, 0, 380, 350 };
+        EXPECT_EQ (view->onSize (&offered), kResultTrue);
+        testing_support::pumpMessages (30);
+
+        EXPECT_EQ (view->removed(), kResultOk);
+        view->setFrame (nullptr);
+        view->release();
+        testing_support::pumpMessages (10);
+    }
+
+    loading = false;
+
+    while (! loaderDone)
+        testing_support::pumpMessages (5);
+
+    loader.join();
+    EXPECT_EQ (failedInstances, 0);
+
+    otherView->removed();
+    otherView->setFrame (nullptr);
+    otherView->release();
+
+    for (auto* instance : { &parts, &other })
+    {
+        instance->disconnect();
+        instance->controller->terminate();
+        instance->component->terminate();
+        instance->releaseController();
+        instance->releaseComponent();
+    }
+}
+
+// The rows open an editor: their names hold "Editor" (see the release orders above).
+INSTANTIATE_TEST_SUITE_P (
+    Deliverables, DeliverableVst3ViewCalls,
+    testing::Values (ViewFrame { "EditorFrameWithoutRunLoop", false },
+                     ViewFrame { "EditorFrameWithRunLoop", true }),
+    [] (const auto& info) { return std::string (info.param.name); });
 
 // The host's UI thread opens a VST2 editor and then waits, without idle calls, for its loader
 // thread, which makes, uses and closes another instance (a project or track template loading).

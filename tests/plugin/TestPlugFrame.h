@@ -12,7 +12,9 @@ namespace raw_vst3
 {
 /**
     The host's frame around the view, with the run loop through which a Linux
-    host serves the plug-in's file descriptors on its own message thread.
+    host serves the plug-in's file descriptors on its own message thread, or
+    without one (the plug-in's own thread then serves them, as for a host that
+    offers none).
     Confirms every resize request of the view with onSize, as the VST3 workflow asks.
 
     Threads: the host's message thread.
@@ -21,6 +23,8 @@ class TestPlugFrame : public IPlugFrame,
                       public Linux::IRunLoop
 {
 public:
+    explicit TestPlugFrame (bool offersRunLoopIn = true) : offersRunLoop (offersRunLoopIn) {}
+
     ~TestPlugFrame()
     {
         for (const auto& entry : handlers)
@@ -87,7 +91,7 @@ public:
             return kResultOk;
         }
 
-        if (sameIid (iid, Linux::IRunLoop::iid))
+        if (offersRunLoop && sameIid (iid, Linux::IRunLoop::iid))
         {
             *obj = static_cast<Linux::IRunLoop*> (this);
             return kResultOk;
@@ -103,6 +107,7 @@ public:
     std::vector<ViewRect> resizeRequests;
 
 private:
+    const bool offersRunLoop;
     std::map<int, std::vector<Linux::IEventHandler*>> handlers;
 };
 } // namespace raw_vst3
