@@ -729,6 +729,19 @@ static FUnknown* createComponentInstance (Vst::IHostApplication* host)
         {
 ]=] "the view's setFrame")
 
+    # A frame without a run loop is served by the plug-in's own message thread, the view calls
+    # locking the message manager: JUCE handled it so too, but its debug build stopped the host there.
+    _linvero_replace_once(text [=[
+            plugFrame->queryInterface (Steinberg::Linux::IRunLoop::iid, (void**) &runLoop);
+
+        jassert (runLoop != nullptr);
+        return runLoop;
+]=] [=[
+            plugFrame->queryInterface (Steinberg::Linux::IRunLoop::iid, (void**) &runLoop);
+
+        return runLoop;
+]=] "the assertion of a frame's run loop")
+
     # EventHandler: when a view is removed from the last host frame whose run loop served JUCE's
     # messages, the plug-in's message thread starts again. JUCE stopped it when the host's UI
     # thread took over and started it only when the last view was released, so a view removed but
