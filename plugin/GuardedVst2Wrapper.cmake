@@ -311,6 +311,16 @@ function(_linvero_guard_vst2_wrapper)
     # thread's Xlib calls would leave requests unsent and read the editor's events off its queue).
     # The processor has no parameters: no gesture or automation comes from the message thread.
     _linvero_replace_once(text [=[
+        void resizeHostWindow (juce::Rectangle<int> bounds)
+        {
+]=] [=[
+        // fallbackOnMessageThread: called on the host's editor thread, which leaves X requests to
+        // the message thread.
+        void resizeHostWindow (juce::Rectangle<int> bounds, bool fallbackOnMessageThread = false)
+        {
+]=] "resizeHostWindow's fallback thread")
+
+    _linvero_replace_once(text [=[
             bool sizeWasSuccessful = false;
 
             if (auto host = wrapper.hostCallback)
@@ -322,44 +332,33 @@ function(_linvero_guard_vst2_wrapper)
 ]=] "resizeHostWindow's thread")
 
     _linvero_replace_once(text [=[
+                // (Currently, all linux hosts support sizeWindow, so this should never need to happen)
+                setSize (newWidth, newHeight);
+]=] [=[
+                // (Currently, all linux hosts support sizeWindow, so this should never need to happen)
+                if (fallbackOnMessageThread)
+                    MessageManager::callAsync ([editor = SafePointer<EditorCompWrapper> (this), newWidth, newHeight]
+                                               {
+                                                   if (editor != nullptr)
+                                                   {
+                                                       const ScopedValueSetter<bool> setter (editor->resizingParent, true);
+                                                       editor->setSize (newWidth, newHeight);
+                                                   }
+                                               });
+                else
+                    setSize (newWidth, newHeight);
+]=] "resizeHostWindow's fallback")
+
+    _linvero_replace_once(text [=[
         void setContentScaleFactor (float scale)
         {
 ]=] [=[
         // On the host's editor thread: asks the host for the editor's latest size, kept for this
-        // thread. JUCE's fallback for a host that refuses it runs on the message thread.
+        // thread.
         void sendKeptHostSize()
         {
-            if (getEditorComp() == nullptr || hostWindow == HostWindowType{})
-                return;
-
-            const auto bounds = getSizeToContainChild();
-            const auto rect = convertToHostBounds ({ 0, 0, (int16) bounds.getHeight(), (int16) bounds.getWidth() });
-            const auto newWidth = rect.right - rect.left;
-            const auto newHeight = rect.bottom - rect.top;
-            bool sizeWasSuccessful = false;
-
-            if (auto host = wrapper.hostCallback)
-            {
-                auto status = host (wrapper.getAEffect(), Vst2::audioMasterCanDo, 0, 0, const_cast<char*> ("sizeWindow"), 0);
-
-                if (status == (pointer_sized_int) 1 || getHostType().isAbletonLive())
-                {
-                    const ScopedValueSetter<bool> resizingParentSetter (resizingParent, true);
-
-                    sizeWasSuccessful = (host (wrapper.getAEffect(), Vst2::audioMasterSizeWindow,
-                                               newWidth, newHeight, nullptr, 0) != 0);
-                }
-            }
-
-            if (! sizeWasSuccessful)
-                MessageManager::callAsync ([editor = SafePointer<EditorCompWrapper> (this), newWidth, newHeight]
-                                           {
-                                               if (editor != nullptr)
-                                               {
-                                                   const ScopedValueSetter<bool> resizingParentSetter (editor->resizingParent, true);
-                                                   editor->setSize (newWidth, newHeight);
-                                               }
-                                           });
+            if (getEditorComp() != nullptr && hostWindow != HostWindowType{})
+                resizeHostWindow (getSizeToContainChild(), true);
         }
 
         void setContentScaleFactor (float scale)
