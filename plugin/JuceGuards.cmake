@@ -41,13 +41,12 @@ function(_linvero_replace_once text_var old new what)
     set(${text_var} "${result}" PARENT_SCOPE)
 endfunction()
 
-set(_linvero_message_thread_file juce_audio_plugin_client/utility/juce_LinuxMessageThread.h)
-
 # The plug-in's message thread (JUCE's juce_LinuxMessageThread.h, which the wrappers include),
 # patched: the wrappers compile it into their copy in place of the include.
 function(_linvero_guarded_message_thread_text out_var)
-    _linvero_patched_juce_text(${_linvero_message_thread_file} text)
-    set(${out_var} "// ${JUCE_MODULES_DIR}/${_linvero_message_thread_file}, guarded:\n${text}" PARENT_SCOPE)
+    set(file juce_audio_plugin_client/utility/juce_LinuxMessageThread.h)
+    _linvero_patched_juce_text(${file} text)
+    set(${out_var} "// ${JUCE_MODULES_DIR}/${file}, guarded:\n${text}" PARENT_SCOPE)
 endfunction()
 
 # linvero_write_guarded_message_thread(<header>)
