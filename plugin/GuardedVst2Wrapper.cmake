@@ -280,6 +280,8 @@ function(_linvero_guard_vst2_wrapper)
 
 ]=] "" "EditorCompWrapper's event loop")
 
+    # Each editor call sends, once its lock is released, what was kept for the host's editor
+    # thread meanwhile (see below).
     _linvero_replace_each(text [=[
        #if JUCE_LINUX || JUCE_BSD
         SharedResourcePointer<HostDrivenEventLoop> hostDrivenEventLoop;
@@ -287,6 +289,7 @@ function(_linvero_guard_vst2_wrapper)
         const MessageManagerLock mmLock;
        #endif
 ]=] [=[
+        const KeptHostCallsSender keptHostCalls { *this }; // after the lock is released
         const MessageManagerLock mmLock;
 ]=] 4 "the editor calls' event loop")
 
@@ -301,25 +304,18 @@ function(_linvero_guard_vst2_wrapper)
     # effEditOpen), where hosts answer them (a handler of audioMasterSizeWindow resizes the host's own
     # widgets). With the plug-in's thread as the message thread, the editor's resizeHostWindow (after
     # the host or the window manager resized the editor's window) and the HostChangeUpdater's display
-    # updates ran there. Made on another thread, such a call is kept (for the size, only that the
-    # editor's latest size is to be sent) and the next editor call on the host's editor thread
-    # (effEditIdle, effEditGetRect, effEditOpen, the content scale) makes it under the message-manager
-    # lock; effEditClose sends the kept display updates and drops the size of the window that goes.
-    # The message thread only keeps, never waits. The X requests stay on the message thread, which
-    # reads the display: resizeHostWindow resizes the editor's own window at once, and JUCE's fallback
-    # for a host that refuses the size (setSize, under resizingParent) is posted back to it (a UI
-    # thread's Xlib calls would leave requests unsent and read the editor's events off its queue).
-    # The processor has no parameters: no gesture or automation comes from the message thread.
-    _linvero_replace_once(text [=[
-        void resizeHostWindow (juce::Rectangle<int> bounds)
-        {
-]=] [=[
-        // fallbackOnMessageThread: called on the host's editor thread, which leaves X requests to
-        // the message thread.
-        void resizeHostWindow (juce::Rectangle<int> bounds, bool fallbackOnMessageThread = false)
-        {
-]=] "resizeHostWindow's fallback thread")
-
+    # updates ran there. While an editor is open such a call is only kept (for the size, only that the
+    # editor's latest size is to be sent), on the message thread or in an editor call under the
+    # message-manager lock, and made on the host's editor thread by the next editor call (effEditIdle,
+    # effEditGetRect, effEditOpen, the content scale) after its lock is released: the handlers may wait
+    # for a host thread that makes or closes an instance, which needs the lock. What needs the lock
+    # (the editor's size) is read under it first. effEditClose drops the size of the window that goes
+    # and sends the kept display updates on its own thread. The message thread only keeps, never waits.
+    # The send of a size makes no X request: resizeHostWindow resized the editor's own window when it
+    # kept the size, and JUCE's fallback for a host that refuses the size (setSize, under
+    # resizingParent) is posted to the message thread (a UI thread's Xlib calls would leave requests
+    # unsent and read the editor's events off its queue). The processor has no parameters: no gesture
+    # or automation comes from the message thread.
     _linvero_replace_once(text [=[
             bool sizeWasSuccessful = false;
 
@@ -332,33 +328,50 @@ function(_linvero_guard_vst2_wrapper)
 ]=] "resizeHostWindow's thread")
 
     _linvero_replace_once(text [=[
-                // (Currently, all linux hosts support sizeWindow, so this should never need to happen)
-                setSize (newWidth, newHeight);
-]=] [=[
-                // (Currently, all linux hosts support sizeWindow, so this should never need to happen)
-                if (fallbackOnMessageThread)
-                    MessageManager::callAsync ([editor = SafePointer<EditorCompWrapper> (this), newWidth, newHeight]
-                                               {
-                                                   if (editor != nullptr)
-                                                   {
-                                                       const ScopedValueSetter<bool> setter (editor->resizingParent, true);
-                                                       editor->setSize (newWidth, newHeight);
-                                                   }
-                                               });
-                else
-                    setSize (newWidth, newHeight);
-]=] "resizeHostWindow's fallback")
-
-    _linvero_replace_once(text [=[
         void setContentScaleFactor (float scale)
         {
 ]=] [=[
-        // On the host's editor thread: asks the host for the editor's latest size, kept for this
-        // thread.
-        void sendKeptHostSize()
+        // Under the message-manager lock: the editor's latest size in the host's units, for
+        // sendKeptHostSize; false without a host window.
+        bool getKeptHostSize (int& newWidth, int& newHeight, SafePointer<EditorCompWrapper>& editor)
         {
-            if (getEditorComp() != nullptr && hostWindow != HostWindowType{})
-                resizeHostWindow (getSizeToContainChild(), true);
+            if (getEditorComp() == nullptr || hostWindow == HostWindowType{})
+                return false;
+
+            const auto bounds = getSizeToContainChild();
+            const auto rect = convertToHostBounds ({ 0, 0, (int16) bounds.getHeight(), (int16) bounds.getWidth() });
+            newWidth = rect.right - rect.left;
+            newHeight = rect.bottom - rect.top;
+            editor = this;
+            return true;
+        }
+
+        // On the host's editor thread, without the message-manager lock: asks the host for a kept
+        // size, as resizeHostWindow does. JUCE's fallback for a host that refuses it (setSize) goes
+        // to the message thread.
+        static void sendKeptHostSize (JuceVSTWrapper& wrapper, SafePointer<EditorCompWrapper> editor, int newWidth, int newHeight)
+        {
+            bool sizeWasSuccessful = false;
+
+            if (auto host = wrapper.hostCallback)
+            {
+                auto status = host (wrapper.getAEffect(), Vst2::audioMasterCanDo, 0, 0, const_cast<char*> ("sizeWindow"), 0);
+
+                if (status == (pointer_sized_int) 1 || getHostType().isAbletonLive())
+                    sizeWasSuccessful = (host (wrapper.getAEffect(), Vst2::audioMasterSizeWindow,
+                                               newWidth, newHeight, nullptr, 0) != 0);
+            }
+
+            // (Currently, all linux hosts support sizeWindow, so this should never need to happen)
+            if (! sizeWasSuccessful)
+                MessageManager::callAsync ([editor, newWidth, newHeight]
+                                           {
+                                               if (editor != nullptr)
+                                               {
+                                                   const ScopedValueSetter<bool> setter (editor->resizingParent, true);
+                                                   editor->setSize (newWidth, newHeight);
+                                               }
+                                           });
         }
 
         void setContentScaleFactor (float scale)
@@ -371,12 +384,15 @@ function(_linvero_guard_vst2_wrapper)
         {
             const auto callbacksToFire = callbackBits.exchange (0);
 ]=] [=[
-        // Also called to send the changes kept for the host's editor thread.
         void handleAsyncUpdate() override
         {
-            if (owner.keepForHostEditorThread (owner.hostChangesKept))
-                return;
+            if (! owner.keepForHostEditorThread (owner.hostChangesKept))
+                sendChanges();
+        }
 
+        // On the host's editor thread while an editor is open (sendKeptHostCalls).
+        void sendChanges()
+        {
             const auto callbacksToFire = callbackBits.exchange (0);
 ]=] "HostChangeUpdater's thread")
 
@@ -396,66 +412,67 @@ function(_linvero_guard_vst2_wrapper)
 ]=] [=[
     pointer_sized_int handleEditIdle()
     {
-        if (hostCallsKept && Thread::getCurrentThreadId() == hostEditorThread)
-        {
-            const MessageManagerLock mmLock;
-            sendKeptHostCalls();
-        }
-
+        sendKeptHostCalls();
         return 0;
     }
 
-    // True when a call into the host, made on this thread, is kept for the host's editor thread (an
-    // editor is open and this is another thread); kept is set then. On the message thread or under
-    // the message-manager lock.
-    bool keepForHostEditorThread (bool& kept)
+    // True when a call into the host is kept for the host's editor thread (an editor is open); kept
+    // is set then. On the message thread or under the message-manager lock.
+    bool keepForHostEditorThread (std::atomic<bool>& kept)
     {
-        const auto editorThread = hostEditorThread.load();
-
-        if (editorThread == nullptr || editorThread == Thread::getCurrentThreadId())
+        if (hostEditorThread.load() == nullptr)
             return false;
 
         kept = true;
-        hostCallsKept = true;
         return true;
     }
 
-    // Makes the calls kept for the host's editor thread, when this is that thread; under the
-    // message-manager lock.
+    // Makes the calls kept for the host's editor thread, when this is that thread (the display
+    // updates also on a thread that closed the editor); without the message-manager lock, which
+    // it takes only to read the editor's size.
     void sendKeptHostCalls()
     {
-        if (hostEditorThread != Thread::getCurrentThreadId() || ! hostCallsKept.exchange (false))
+        const auto editorThread = hostEditorThread.load();
+
+        if (editorThread != nullptr && editorThread != Thread::getCurrentThreadId())
             return;
 
-        if (std::exchange (hostChangesKept, false))
-            hostChangeUpdater.handleAsyncUpdate();
+        if (hostChangesKept.exchange (false))
+            hostChangeUpdater.sendChanges();
 
-        if (std::exchange (hostSizeKept, false) && editorComp != nullptr)
-            editorComp->sendKeptHostSize();
+        if (editorThread != nullptr && hostSizeKept.exchange (false))
+        {
+            int newWidth = 0, newHeight = 0;
+            Component::SafePointer<EditorCompWrapper> editor;
+            bool hasSize = false;
+
+            {
+                const MessageManagerLock mmLock;
+                hasSize = editorComp != nullptr && editorComp->getKeptHostSize (newWidth, newHeight, editor);
+            }
+
+            if (hasSize)
+                EditorCompWrapper::sendKeptHostSize (*this, editor, newWidth, newHeight);
+        }
     }
 
-    std::atomic<Thread::ThreadID> hostEditorThread { nullptr }; // from effEditOpen to effEditClose
-    std::atomic<bool> hostCallsKept { false };
-    bool hostSizeKept = false, hostChangesKept = false;
-]=] "effEditIdle's kept host calls")
+    // Declared ahead of an editor call's message-manager lock: sends what was kept once the lock is
+    // released.
+    struct KeptHostCallsSender
+    {
+        ~KeptHostCallsSender() { wrapper.sendKeptHostCalls(); }
+        JuceVSTWrapper& wrapper;
+    };
 
-    _linvero_replace_once(text [=[
-        checkWhetherMessageThreadIsCorrect();
-        const MessageManagerLock mmLock;
-        createEditorComp();
-]=] [=[
-        checkWhetherMessageThreadIsCorrect();
-        const MessageManagerLock mmLock;
-        sendKeptHostCalls();
-        createEditorComp();
-]=] "effEditGetRect's kept host calls")
+    std::atomic<Thread::ThreadID> hostEditorThread { nullptr }; // from effEditOpen to effEditClose
+    std::atomic<bool> hostSizeKept { false }, hostChangesKept { false };
+]=] "effEditIdle's kept host calls")
 
     _linvero_replace_once(text [=[
         const MessageManagerLock mmLock;
         jassert (! recursionCheck);
 ]=] [=[
         const MessageManagerLock mmLock;
-        sendKeptHostCalls();
         hostEditorThread = Thread::getCurrentThreadId();
         jassert (! recursionCheck);
 ]=] "effEditOpen's host editor thread")
@@ -467,24 +484,10 @@ function(_linvero_guard_vst2_wrapper)
 ]=] [=[
         const MessageManagerLock mmLock;
         hostSizeKept = false; // the editor's window goes
-        sendKeptHostCalls();
         hostEditorThread = nullptr;
 
         deleteEditor (true);
-]=] "effEditClose's kept host calls")
-
-    _linvero_replace_once(text [=[
-        const MessageManagerLock mmLock;
-
-       #if ! JUCE_MAC
-        if (force || ! approximatelyEqual (scale, editorScaleFactor))
-]=] [=[
-        const MessageManagerLock mmLock;
-        sendKeptHostCalls();
-
-       #if ! JUCE_MAC
-        if (force || ! approximatelyEqual (scale, editorScaleFactor))
-]=] "the content scale's kept host calls")
+]=] "effEditClose's end of the host editor thread")
 
     set(text "${text}" PARENT_SCOPE)
 endfunction()

@@ -665,7 +665,10 @@ static FUnknown* createComponentInstance (Vst::IHostApplication* host)
     # loop, the plug-in's own thread stays JUCE's message thread and dispatches the editor's X
     # events, timers and messages while the host's UI thread calls the view (JUCE put the editor on
     # the desktop, sized it and asked its size there unlocked). Where a host run loop serves JUCE,
-    # the UI thread is the message thread and the lock is granted at once.
+    # the UI thread is the message thread and the lock is granted at once. createView locks only
+    # with a processor, which it holds meanwhile: the processor's initialiser keeps the
+    # MessageManager and the message thread that grants the lock up. A controller not yet connected
+    # to its component has neither, and no editor to make (nullptr, as JUCE answered).
     _linvero_replace_once(text [=[
     IPlugView* PLUGIN_API createView (const char* name) override
     {
@@ -673,6 +676,11 @@ static FUnknown* createComponentInstance (Vst::IHostApplication* host)
     IPlugView* PLUGIN_API createView (const char* name) override
     {
        #if JUCE_LINUX || JUCE_BSD
+        const VSTComSmartPtr<JuceAudioProcessor> lockedProcessor = audioProcessor;
+
+        if (lockedProcessor == nullptr)
+            return nullptr;
+
         const MessageManagerLock mmLock;
        #endif
 

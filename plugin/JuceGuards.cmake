@@ -223,8 +223,17 @@ function(linvero_use_guarded_juce_module_file module file guards)
     configure_file("${guarded_source}.in" "${guarded_source}" COPYONLY)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${module_source}" "${_linvero_wrapper_source}")
 
-    list(TRANSFORM module_sources REPLACE "^${module_source}$" "${guarded_source}")
+    # Swapped in place by plain comparison (a path may hold characters a regular expression reads),
+    # and checked: the module must compile the guarded copy and not the original.
+    list(FIND module_sources "${module_source}" module_source_index)
+    list(REMOVE_AT module_sources ${module_source_index})
+    list(INSERT module_sources ${module_source_index} "${guarded_source}")
     set_property(TARGET ${module} PROPERTY INTERFACE_SOURCES "${module_sources}")
+    get_target_property(module_sources ${module} INTERFACE_SOURCES)
+
+    if(module_source IN_LIST module_sources OR NOT guarded_source IN_LIST module_sources)
+        message(FATAL_ERROR "${module} does not compile ${guarded_source} in place of ${module_source}: ${module_sources}")
+    endif()
     # JUCE's code: its warnings do not fail a build with LINVERO_WARNINGS_AS_ERRORS (see the end of
     # the top-level CMakeLists.txt).
     set_property(GLOBAL APPEND PROPERTY LINVERO_GUARDED_JUCE_SOURCES "${guarded_source}")
