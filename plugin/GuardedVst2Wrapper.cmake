@@ -269,10 +269,10 @@ function(_linvero_guard_vst2_wrapper)
     # The plug-in's message thread stays JUCE's message thread while editors are open: the editor
     # calls (effEditGetRect, effEditOpen, effEditClose, the content scale) take the message-manager
     # lock on the host's UI thread, the plug-in's thread dispatches the editor's X events, messages
-    # and timers, and effEditIdle has nothing to do. JUCE made the host's UI thread the message
-    # thread for as long as an editor was open (HostDrivenEventLoop), so that making or closing an
-    # instance on another thread waited for the UI thread's next effEditIdle, and the UI thread set
-    # the message thread's id while other threads read it.
+    # and timers, and effEditIdle only makes the calls kept for the host (below). JUCE made the
+    # host's UI thread the message thread for as long as an editor was open (HostDrivenEventLoop),
+    # so that making or closing an instance on another thread waited for the UI thread's next
+    # effEditIdle, and the UI thread set the message thread's id while other threads read it.
     _linvero_replace_once(text [=[
        #if JUCE_LINUX || JUCE_BSD
         SharedResourcePointer<HostDrivenEventLoop> hostEventLoop;
