@@ -19,7 +19,9 @@
     the host loads them. The module whose definition was bound first is never unloaded by
     dlclose (glibc pins the definition a unique symbol is bound to), so the mutex outlives every
     copy that uses it; a copy loaded later binds to that one and unloads as any library does.
-    clang makes an ordinary weak symbol instead (the fuzz build, which loads no module). The name
+    The AAX stand-in's version script, which makes everything else local, exports it. clang makes
+    an ordinary weak symbol instead, one per module: the fuzz build, whose state fuzzer loads the
+    VST3 alone. The name
     is this product's and versioned: a copy of an older or newer version may share the mutex, so
     its layout never changes under this name.
 

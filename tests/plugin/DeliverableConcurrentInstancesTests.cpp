@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P (Deliverables, DeliverableInstanceThreads,
                           [] (const auto& info) { return std::string (info.param.name); });
 } // namespace
 
-// Every copy of the plug-in in a process, of either format and from any file, opens and
+// Every copy of the plug-in in a process, of any format and from any file, opens and
 // closes its X display under one lock: the modules, each loaded on its own and hiding their
 // symbols, must all find the same mutex (a GNU unique symbol; see plugin/ProcessDisplayLock.h).
 // Build flags that made it one per module would let two copies damage the heap again.
@@ -225,10 +225,14 @@ TEST (DeliverableModules, ShareOneDisplayLock)
         return bundle.getChildFile ("Contents/x86_64-linux/" + bundle.getFileNameWithoutExtension() + ".so");
     };
 
-    const juce::File files[] { HostedDeliverable::getDeliverableFile (HostedDeliverable::Format::vst2),
-                               copies.vst2,
-                               vst3Binary (HostedDeliverable::getDeliverableFile (HostedDeliverable::Format::vst3)),
-                               vst3Binary (copies.vst3) };
+    const std::vector<juce::File> files { HostedDeliverable::getDeliverableFile (HostedDeliverable::Format::vst2),
+                                          copies.vst2,
+                                          vst3Binary (HostedDeliverable::getDeliverableFile (HostedDeliverable::Format::vst3)),
+                                          vst3Binary (copies.vst3),
+                                         #ifdef LINVERO_AAX_FILE
+                                          juce::File (LINVERO_AAX_FILE),
+                                         #endif
+                                        };
     const char* const entryPoints[] { "VSTPluginMain", "VSTPluginMain", "GetPluginFactory", "GetPluginFactory" };
     std::vector<void*> handles;
 

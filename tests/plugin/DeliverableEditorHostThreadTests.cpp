@@ -3,6 +3,8 @@
 // calls the effect as real hosts do. Hosts answer the effect's calls on their UI thread (a
 // handler of audioMasterSizeWindow resizes the host's own widgets), so every call the effect
 // makes into the host after effEditOpen must come on that thread, and the size must arrive.
+// Their handlers may wait for the host's other threads, which make and close instances
+// meanwhile: those must not wait for the handlers.
 
 #include "HostWindow.h"
 #include "RawInstances.h"
@@ -12,11 +14,13 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace raw_instances;
@@ -40,6 +44,7 @@ struct HostCallLog
     std::mutex mutex;
     std::vector<HostCall> calls;
     bool takesSize = true;
+    std::function<void()> onFirstSize; // the handler's own work, at the first audioMasterSizeWindow
 
     std::vector<HostCall> callsFrom (size_t first)
     {
@@ -62,6 +67,10 @@ Vst2::VstIntPtr recordingHostCallback (Vst2::AEffect*, int opcode, int index, Vs
         return 2400;
 
     const std::string canDo = opcode == Vst2::audioMasterCanDo && ptr != nullptr ? static_cast<const char*> (ptr) : "";
+
+    if (opcode == Vst2::audioMasterSizeWindow && hostCallLog->onFirstSize)
+        std::exchange (hostCallLog->onFirstSize, nullptr)();
+
     const std::lock_guard<std::mutex> lock (hostCallLog->mutex);
     hostCallLog->calls.push_back ({ opcode, index, value, canDo, std::this_thread::get_id() });
 
@@ -80,6 +89,15 @@ enum class Resize
     positionAndSize  // XMoveResizeWindow
 };
 
+// What the host's handler of the first audioMasterSizeWindow does besides answering.
+enum class SizeHandler
+{
+    answers,
+    waitsForLoader, // starts a loader thread that makes, uses and closes an instance, and joins it
+                    // (a host whose handler takes a session lock its loader holds meanwhile)
+    slow            // takes long (resizes the host's widgets) while a loader thread does so
+};
+
 struct HostThreadCase
 {
     const char* name;
@@ -88,6 +106,7 @@ struct HostThreadCase
     bool pauseAfterResize;   // the UI thread makes no call for a while after each resize
     int deliveringOpcode;    // the editor call the UI thread then makes every 10 ms
     bool closeWithResizeKept; // a last resize and a pause, then effEditClose without other calls
+    SizeHandler sizeHandler = SizeHandler::answers;
 };
 
 void PrintTo (const HostThreadCase& c, std::ostream* os) { *os << c.name; }
@@ -149,6 +168,45 @@ TEST_P (DeliverableEditorHostThread, CallsIntoTheHostComeOnTheUiThread)
 
     HangGuard guard (c.name);
     const auto uiThread = std::this_thread::get_id();
+
+    // The loader thread of the size handler's rows.
+    std::thread loader;
+    std::mutex loaderMutex;
+    std::condition_variable loaderFinished;
+    bool loaderStarted = false, loaderDone = false, loaderPassed = false, loaderDoneWithinHandler = false;
+
+    const auto startLoader = [&]
+    {
+        loaderStarted = true;
+        loader = std::thread ([&]
+                              {
+                                  const auto passed = useVst2Instance (module);
+                                  const std::lock_guard<std::mutex> lock (loaderMutex);
+                                  loaderPassed = passed;
+                                  loaderDone = true;
+                                  loaderFinished.notify_all();
+                              });
+    };
+
+    if (c.sizeHandler == SizeHandler::waitsForLoader)
+    {
+        log.onFirstSize = [&]
+        {
+            startLoader();
+            loader.join();
+        };
+    }
+    else if (c.sizeHandler == SizeHandler::slow)
+    {
+        // Slow until the loader is done, for at most 20 s: a loader that waits for the handler
+        // finishes only after it.
+        log.onFirstSize = [&]
+        {
+            startLoader();
+            std::unique_lock<std::mutex> lock (loaderMutex);
+            loaderDoneWithinHandler = loaderFinished.wait_for (lock, std::chrono::seconds (20), [&] { return loaderDone; });
+        };
+    }
 
     auto* effect = module.entry (reinterpret_cast<Vst2::audioMasterCallback> (recordingHostCallback));
     ASSERT_NE (effect, nullptr);
@@ -243,6 +301,19 @@ TEST_P (DeliverableEditorHostThread, CallsIntoTheHostComeOnTheUiThread)
     XDestroyWindow (display, hostWindow);
     XCloseDisplay (display);
 
+    if (c.sizeHandler != SizeHandler::answers)
+    {
+        ASSERT_TRUE (loaderStarted) << "the host's size handler never ran";
+
+        if (loader.joinable())
+            loader.join();
+
+        EXPECT_TRUE (loaderPassed) << "the loader thread's instance did not work";
+
+        if (c.sizeHandler == SizeHandler::slow)
+            EXPECT_TRUE (loaderDoneWithinHandler) << "the loader thread waited for the host's size handler";
+    }
+
     std::map<int, int> offThread; // opcode -> calls on another thread
     size_t sizeCalls = 0, sizeQuestions = 0;
 
@@ -280,6 +351,8 @@ INSTANTIATE_TEST_SUITE_P (
         HostThreadCase { "EditorResizedWithoutIdleThenIdle", Resize::size, true, true, Vst2::effEditIdle, false },
         HostThreadCase { "EditorResizedThenGetRect", Resize::size, true, true, Vst2::effEditGetRect, false },
         HostThreadCase { "EditorResizedHostRefusesSize", Resize::size, false, false, Vst2::effEditIdle, false },
-        HostThreadCase { "EditorResizedThenClosed", Resize::size, true, false, Vst2::effEditIdle, true }),
+        HostThreadCase { "EditorResizedThenClosed", Resize::size, true, false, Vst2::effEditIdle, true },
+        HostThreadCase { "EditorResizedSizeHandlerWaitsForLoader", Resize::size, true, false, Vst2::effEditIdle, false, SizeHandler::waitsForLoader },
+        HostThreadCase { "EditorResizedSizeHandlerSlow", Resize::size, true, false, Vst2::effEditIdle, false, SizeHandler::slow }),
     [] (const auto& info) { return std::string (info.param.name); });
 } // namespace

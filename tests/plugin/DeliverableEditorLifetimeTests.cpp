@@ -1,6 +1,7 @@
 // What hosts do around editors, straight through the modules' interfaces: the VST3
 // instance's parts released in any order, a VST3 view removed from its frame but kept,
-// a VST3 view opened and closed again while the plug-in's message thread is busy, and a
+// a VST3 view opened and closed again while the plug-in's message thread is busy, a VST3
+// view asked for before the controller has a processor, and a
 // VST2 editor open on the host's UI thread while its loader thread makes instances.
 
 #include "HostWindow.h"
@@ -302,6 +303,59 @@ INSTANTIATE_TEST_SUITE_P (
     Deliverables, DeliverableVst3ViewCalls,
     testing::Values (ViewFrame { "EditorFrameWithoutRunLoop", false },
                      ViewFrame { "EditorFrameWithRunLoop", true }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+struct EarlyView
+{
+    const char* name;
+    bool releaseFactory; // before the view is asked for
+};
+
+void PrintTo (const EarlyView& row, std::ostream* os) { *os << row.name; }
+
+class DeliverableVst3ViewBeforeProcessor : public testing::TestWithParam<EarlyView> {};
+
+// A host asks a controller for its view before any component is made or connected: the
+// controller has no processor, so no editor, and the module may have no message thread yet.
+// It answers no view at once.
+TEST_P (DeliverableVst3ViewBeforeProcessor, AnswersNoViewAtOnce)
+{
+    const auto& row = GetParam();
+
+    Vst3Module module;
+    ASSERT_NE (module.factory, nullptr);
+
+    TUID controllerId {};
+    ASSERT_TRUE (module.findClass (kVstComponentControllerClass, controllerId));
+
+    TestHostApplication host;
+    Vst::IEditController* controller = nullptr;
+    ASSERT_EQ (module.factory->createInstance (controllerId, Vst::IEditController::iid, (void**) &controller), kResultOk);
+    ASSERT_EQ (controller->initialize (&host), kResultOk);
+
+    if (row.releaseFactory)
+    {
+        module.factory->release();
+        module.factory = nullptr;
+    }
+
+    {
+        HangGuard guard (row.name, std::chrono::seconds (30));
+        IPlugView* view = controller->createView (Vst::ViewType::kEditor);
+        EXPECT_EQ (view, nullptr);
+
+        if (view != nullptr)
+            view->release();
+    }
+
+    controller->terminate();
+    controller->release();
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Deliverables, DeliverableVst3ViewBeforeProcessor,
+    testing::Values (EarlyView { "FactoryKept", false },
+                     EarlyView { "FactoryReleased", true }),
     [] (const auto& info) { return std::string (info.param.name); });
 
 // The host's UI thread opens a VST2 editor and then waits, without idle calls, for its loader

@@ -224,12 +224,12 @@ inline bool useVst3Instance (IPluginFactory& factory, const TUID componentId)
 class HangGuard
 {
 public:
-    explicit HangGuard (const char* what)
-        : watcher ([this, what]
+    explicit HangGuard (const char* what, std::chrono::seconds bound = std::chrono::minutes (4))
+        : watcher ([this, what, bound]
                    {
                        std::unique_lock<std::mutex> lock (mutex);
 
-                       if (! finished.wait_for (lock, std::chrono::minutes (4), [this] { return done; }))
+                       if (! finished.wait_for (lock, bound, [this] { return done; }))
                        {
                            std::fprintf (stderr, "%s: the instance threads hang\n", what);
                            std::fflush (stderr);

@@ -110,13 +110,19 @@ public:
     /** The class id of the audio component (the first class of kVstAudioEffectClass); false when there is none. */
     bool findComponentClass (TUID componentId) const
     {
+        return findClass (kVstAudioEffectClass, componentId);
+    }
+
+    /** The class id of the first class of the category; false when there is none. */
+    bool findClass (const char* category, TUID classId) const
+    {
         for (int32 i = 0; factory != nullptr && i < factory->countClasses(); ++i)
         {
             PClassInfo info;
 
-            if (factory->getClassInfo (i, &info) == kResultOk && std::strcmp (info.category, kVstAudioEffectClass) == 0)
+            if (factory->getClassInfo (i, &info) == kResultOk && std::strcmp (info.category, category) == 0)
             {
-                std::memcpy (componentId, info.cid, sizeof (TUID));
+                std::memcpy (classId, info.cid, sizeof (TUID));
                 return true;
             }
         }
