@@ -35,6 +35,7 @@ struct HostLock
 std::atomic<std::uintptr_t> pausedLocksBegin { 0 };
 std::atomic<std::uintptr_t> pausedLocksEnd { 0 };
 thread_local HostLock* ownPausedLock = nullptr;
+std::atomic<long> numPausedGrants { 0 };
 
 // Long enough for the host thread to notice the signal and leave its lock.
 constexpr std::chrono::milliseconds messageThreadPause { 2 };
@@ -75,6 +76,7 @@ extern "C" int __wrap_pthread_mutex_unlock (pthread_mutex_t* mutex)
         if (auto* hostLock = pausedLockHolding (mutex))
         {
             hostLock->signalled.store (true, std::memory_order_relaxed);
+            numPausedGrants.fetch_add (1, std::memory_order_relaxed);
             std::this_thread::sleep_for (messageThreadPause);
         }
     }
@@ -121,6 +123,8 @@ TEST_P (MessageManagerLockFromHostThreads, EveryLockIsLeftAfterTheMessageThreadI
     std::vector<HostLock> hostLocks (size_t (race.numThreads));
     std::vector<std::thread> threads;
 
+    numPausedGrants = 0;
+
     if (race.pauses)
     {
         pausedLocksBegin = reinterpret_cast<std::uintptr_t> (hostLocks.data());
@@ -158,7 +162,11 @@ TEST_P (MessageManagerLockFromHostThreads, EveryLockIsLeftAfterTheMessageThreadI
     pausedLocksBegin = 0;
     pausedLocksEnd = 0;
 
-    EXPECT_EQ (numLockedRounds, long { race.numThreads } * race.numRounds);
+    const auto numRounds = long { race.numThreads } * race.numRounds;
+    EXPECT_EQ (numLockedRounds, numRounds);
+
+    // Every round of a pausing row was paused where the fault needs it.
+    EXPECT_EQ (numPausedGrants.load(), race.pauses ? numRounds : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P (
