@@ -120,6 +120,8 @@ TEST_P (MessageManagerLockFromHostThreads, EveryLockIsLeftAfterTheMessageThreadI
     const auto& race = GetParam();
     std::atomic<int> numFinished { 0 };
     long numLockedRounds = 0; // only touched under the lock
+    // In one block, where the message thread's pause finds them; a host's locks are on its
+    // threads' stacks, which is the same to the lock.
     std::vector<HostLock> hostLocks (size_t (race.numThreads));
     std::vector<std::thread> threads;
 
