@@ -56,8 +56,15 @@ struct ControlFolder
 
     juce::File file (const char* name) const { return folder.getChildFile (name); }
 
-    juce::TemporaryFile temporary;
-    juce::File folder { temporary.getFile() };
+    // Made by mkdtemp: JUCE's temporary names can repeat in test processes started together, which
+    // then shared one folder.
+    static juce::File makeUniqueFolder()
+    {
+        char path[] = "/tmp/LinveroControlXXXXXX";
+        return juce::File (::mkdtemp (path) != nullptr ? juce::String (path) : juce::String());
+    }
+
+    juce::File folder { makeUniqueFolder() };
 };
 
 /** Counts what a device does to its callback; writes a running number into every output sample. */
